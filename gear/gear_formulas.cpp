@@ -1,0 +1,94 @@
+#include "gear/gear_formulas.h"
+
+#include <cmath>
+
+#include "host/runtime/arith.h"
+
+namespace vel::gear {
+
+double degToRad(double deg) { return div(kPi * deg, 180); }
+double radToDeg(double rad) { return div(180 * rad, kPi); }
+
+double computeArcCos(double x) {
+  const double q = div(1 - x * x, x * x);
+  return atan(vel::sqrt(q));
+}
+
+double computeArcSin(double x) {
+  const double q = div(x * x, 1 - x * x);
+  return atan(vel::sqrt(q));
+}
+
+double computeInvolute(double a) { return vel::tan(a) - a; }
+
+double inverseInvoluteFrom(double start, double v) {
+  double a = start;
+  double f = vel::tan(a) - a - v;
+  int steps = 0;
+  while (std::fabs(f) > kInverseInvoluteTolerance) {
+    if (++steps > kInverseInvoluteMaxSteps) fail(ErrorNumber::InvalidCall, "inverse involute does not converge");
+    const double c = std::cos(a);
+    const double d = div(1, c * c) - 1;
+    const double next = div(d * a - f, d);
+    // Near pi/2 one ulp of the angle moves tan a by more than the tolerance;
+    // an angle that no longer changes is as close as double precision gets.
+    if (next == a) break;
+    a = next;
+    f = vel::tan(a) - a - v;
+  }
+  return a;
+}
+
+double computeInverseInvolute(double v) { return inverseInvoluteFrom(div(kPi, 2.00001), v); }
+
+double computeTransversePressureAngle(double an, double b) {
+  return atan(div(vel::tan(degToRad(an)), std::cos(degToRad(b))));
+}
+
+double computeBaseDiameter(double z, double mn, double an, double b) {
+  const double at = computeTransversePressureAngle(an, b);
+  return div((mn * z) * std::cos(at), std::cos(degToRad(b)));
+}
+
+double computeBaseHelixAngleRad(double z, double mn, double an, double b) {
+  const double at = computeTransversePressureAngle(an, b);
+  const double br = degToRad(b);
+  const double rb = div(div((mn * z) * std::cos(at), std::cos(br)), 2);
+  const double r = div(mn * z * 0.5, std::cos(br));
+  return atan(div(rb, r) * vel::tan(br));
+}
+
+double computeBaseHelixAngleDeg(double an, double b) {
+  const double x = std::sin(degToRad(b)) * std::cos(degToRad(an));
+  return div(180 * computeArcSin(x), kPi);
+}
+
+double scaleByBaseFactor(double p, double an, double b) {
+  const double at = computeTransversePressureAngle(an, b);
+  return div(p * std::cos(at), std::cos(degToRad(b)));
+}
+
+double computeLead(double z, double mn, double b) { return div(z * kPi * mn, std::sin(degToRad(b))); }
+
+Value computeLeadWithDeviation(double z, double mn, double b, double bw, double dl, const std::string& hand) {
+  const double br = degToRad(b);
+  const double r = div(div(mn * z, std::cos(br)), 2);
+  // Signed test as the workbook has it: a negative deviation of a spur gear
+  // also gives the integer 0.
+  if (b == 0 && dl < 0.0001) return Value::integer(0);
+  double lead = div(bw * 2 * kPi * r, bw * vel::tan(br) + dl);
+  if (hand == "RH") lead = lead * -1;
+  return Value::number(lead);
+}
+
+Value computeLeadRotationAngle(double la, double lb, double len) {
+  // The factor 360*0.5 is the workbook's.
+  if (la == 0 && lb == 0) return Value::integer(0);
+  if (la == 0) return Value::number(finite(div(-len, lb) * 360 * 0.5));
+  if (lb == 0) return Value::number(finite(div(len, la) * 360 * 0.5));
+  return Value::number(finite((div(len, la) - div(len, lb)) * 360 * 0.5));
+}
+
+void initModuleConstants() {}
+
+}  // namespace vel::gear

@@ -1,0 +1,119 @@
+#include "host/entry/entry.h"
+
+#include <limits>
+#include <map>
+
+#include "host/runtime/run.h"
+
+namespace vel::entry {
+
+namespace {
+
+struct HandleTable {
+  std::map<int32_t, std::unique_ptr<ClassObject>> objects;
+  int32_t next = 1;
+};
+
+HandleTable& handles() {
+  static HandleTable table;
+  return table;
+}
+
+const Value kEmpty;
+
+}  // namespace
+
+int32_t createHandle(std::unique_ptr<ClassObject> object) {
+  HandleTable& t = handles();
+  const int32_t h = t.next;
+  t.next = t.next == std::numeric_limits<int32_t>::max() ? 1 : t.next + 1;
+  t.objects[h] = std::move(object);
+  return h;
+}
+
+void releaseHandle(int32_t handle) { handles().objects.erase(handle); }
+
+ClassObject* findHandle(int32_t handle) {
+  auto it = handles().objects.find(handle);
+  return it == handles().objects.end() ? nullptr : it->second.get();
+}
+
+void releaseAllHandles() { handles().objects.clear(); }
+
+const Value& Args::value(std::size_t i) const { return i < values_.size() ? values_[i] : kEmpty; }
+
+void Args::setNumber(std::size_t i, double v) { set(i, Value::number(v)); }
+
+void Args::set(std::size_t i, Value v) {
+  if (i >= values_.size()) fail(ErrorNumber::SubscriptRange, "argument missing");
+  values_[i] = std::move(v);
+  changed_[i] = true;
+}
+
+ClassObject* Args::instance(int objectType) const {
+  ClassObject* o = findHandle(toInt32(value(0)));
+  if (!o || o->objectType() != objectType) fail(ErrorNumber::ObjectRequired, "no such object");
+  return o;
+}
+
+Value releaseInstance(Args& args) {
+  releaseHandle(toInt32(args.value(0)));
+  return Value();
+}
+
+namespace {
+
+Value failureResult(Kind kind) {
+  switch (kind) {
+    case Kind::Function:
+    case Kind::PropertyGet:
+    case Kind::ValueMember:
+      return Value::error(kErrorValue);
+    case Kind::DoubleMember:
+      return Value::number(std::numeric_limits<double>::quiet_NaN());
+    default:
+      return Value();
+  }
+}
+
+Value stoppedResult(Kind kind) { return kind == Kind::DoubleMember ? Value::number(0.0) : Value(); }
+
+}  // namespace
+
+Value guarded(Kind kind, Callable fn, Args& args) noexcept {
+  RunState& run = runState();
+  ++run.depth;
+  Value result;
+  bool stopped = false;
+  try {
+    result = fn(args);
+    // A nested entry may have stopped the run after our last host call.
+    if (run.stopRequested) throw RunStopped();
+  } catch (const RunStopped&) {
+    stopped = true;
+  } catch (const Failure& f) {
+    result = failureResult(kind);
+  } catch (const std::exception&) {
+    result = failureResult(kind);
+  } catch (...) {
+    result = failureResult(kind);
+  }
+  if (stopped) {
+    result = stoppedResult(kind);
+    if (run.depth == 1) {
+      // Outermost: reset after unwinding, so no object is destroyed while a
+      // member of it still runs.
+      run.stopRequested = false;
+      try {
+        resetModuleState();
+      } catch (...) {
+      }
+    } else {
+      run.stopRequested = true;
+    }
+  }
+  --run.depth;
+  return result;
+}
+
+}  // namespace vel::entry

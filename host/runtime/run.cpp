@@ -1,0 +1,81 @@
+#include "host/runtime/run.h"
+
+namespace vel {
+
+namespace {
+std::vector<ModuleDescriptor>& moduleList() {
+  static std::vector<ModuleDescriptor> list;
+  return list;
+}
+StringConstants& stringTable() {
+  static StringConstants s;
+  return s;
+}
+}  // namespace
+
+void endRun() { throw RunStopped(); }
+
+RunState& runState() {
+  static RunState state;
+  return state;
+}
+
+void throwIfRunStopped() {
+  if (runState().stopRequested) throw RunStopped();
+}
+
+void registerModules(std::vector<ModuleDescriptor> list) { moduleList() = std::move(list); }
+const std::vector<ModuleDescriptor>& modules() { return moduleList(); }
+
+void resetModuleState() {
+  for (const auto& m : moduleList())
+    if (m.resetState) m.resetState();
+}
+
+const StringConstants& strings() { return stringTable(); }
+
+void makeStringConstants() {
+  StringConstants& s = stringTable();
+  s.back = "\b";
+  s.cr = "\r";
+  s.crLf = "\r\n";
+  s.formFeed = "\f";
+  s.lf = "\n";
+  s.newLine = "\r\n";
+  s.nullChar = std::string(1, '\0');
+  s.nullString.clear();
+  s.tab = "\t";
+  s.verticalTab = "\v";
+}
+
+void freeStringConstants() { stringTable() = StringConstants{}; }
+
+HostBinding& binding() {
+  static HostBinding b;
+  return b;
+}
+
+model::Application& application() {
+  auto& app = binding().application;
+  if (!app) fail(ErrorNumber::ObjectRequired, "no workbook is bound");
+  return *app;
+}
+
+std::shared_ptr<model::Worksheet> documentSheet(int type) {
+  auto it = binding().documents.find(type);
+  if (it == binding().documents.end() || !it->second)
+    fail(ErrorNumber::ObjectRequired, "document object " + std::to_string(type) + " is not registered");
+  return model::as<model::Worksheet>(it->second, model::ObjectKind::Worksheet);
+}
+
+std::shared_ptr<model::Worksheet> sheetNamed(const std::string& name) { return application().sheet(name); }
+
+int msgBox(const std::string& prompt, int buttons, const std::optional<std::string>& title) {
+  return application().msgBox(prompt, buttons, title);
+}
+
+void debugPrint(const std::string& line) {
+  if (binding().services.writeDebugLine) binding().services.writeDebugLine(line);
+}
+
+}  // namespace vel

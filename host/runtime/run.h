@@ -1,0 +1,96 @@
+// Run control, module state and the services of the macro runtime that the
+// library's code uses: message boxes, the debug output, the string
+// constants, the bound host objects.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/model/model.h"
+#include "host/runtime/failure.h"
+
+namespace vel {
+
+// Stops the whole run the host started. Shows nothing: a refusal shows its
+// message first. The outermost entry catches the stop and then resets the
+// module state.
+[[noreturn]] void endRun();
+
+// Entry nesting: the guards count how deep the current run is nested (a
+// change handler run by a write, a dialog event during a modal Show).
+struct RunState {
+  int depth = 0;
+  bool stopRequested = false;  // a nested entry stopped the run
+};
+RunState& runState();
+
+// One module's state and lifecycle, registered in module order.
+struct ModuleDescriptor {
+  std::string name;
+  std::function<void()> initialize;  // run by initializeModules
+  std::function<void()> terminate;   // run by terminateModules
+  std::function<void()> resetState;  // run by resetModuleState
+};
+void registerModules(std::vector<ModuleDescriptor> modules);
+const std::vector<ModuleDescriptor>& modules();
+
+// Puts every module-level variable of every module back to its initial
+// state. Module constants, document objects, host services and the string
+// constants are not module state and survive.
+void resetModuleState();
+
+// The ten string constants of the runtime, made by initializeModules.
+struct StringConstants {
+  std::string back;            // backspace
+  std::string cr;              // carriage return
+  std::string crLf;            // carriage return with line feed
+  std::string formFeed;
+  std::string lf;              // line feed
+  std::string newLine;
+  std::string nullChar;        // the null character
+  std::string nullString;      // the null text
+  std::string tab;
+  std::string verticalTab;
+};
+const StringConstants& strings();
+void makeStringConstants();
+void freeStringConstants();
+
+// Host services handed in by the host side.
+struct HostServices {
+  std::function<std::shared_ptr<model::Object>(const std::string& programId)> createAutomationObject;
+  std::function<std::shared_ptr<model::Object>(int objectType)> createUserObject;
+  std::function<void(model::Object& dialog)> unloadDialog;
+  std::function<void(const std::string& line)> writeDebugLine;
+};
+
+// What the library is bound to: the workbook, the application taken from
+// it, the document objects by type number, the host services.
+struct HostBinding {
+  std::shared_ptr<model::Workbook> workbook;
+  std::shared_ptr<model::Application> application;
+  std::map<int, std::shared_ptr<model::Object>> documents;
+  HostServices services;
+  bool runtimeBound = false;
+  bool modulesInitialized = false;
+};
+HostBinding& binding();
+
+// The application; fails when no workbook is bound.
+model::Application& application();
+// A registered document sheet by type number; fails when none is registered.
+std::shared_ptr<model::Worksheet> documentSheet(int type);
+// A sheet by its name in the bound workbook.
+std::shared_ptr<model::Worksheet> sheetNamed(const std::string& name);
+
+// Message box through the host: prompt, buttons, title given or absent.
+int msgBox(const std::string& prompt, int buttons = model::kMsgOk,
+           const std::optional<std::string>& title = std::nullopt);
+// One line to the host's debug output (nothing when no host listens).
+void debugPrint(const std::string& line);
+
+}  // namespace vel

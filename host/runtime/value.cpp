@@ -1,0 +1,44 @@
+#include "host/runtime/value.h"
+
+namespace vel {
+
+Value::Value(const Array2D& a) : type_(ValueType::Array), data_(std::make_shared<Array2D>(a)) {}
+
+double Value::rawDouble() const {
+  if (const double* d = std::get_if<double>(&data_)) return *d;
+  if (const int32_t* i = std::get_if<int32_t>(&data_)) return *i;
+  return 0.0;
+}
+
+int32_t Value::rawInt() const {
+  if (const int32_t* i = std::get_if<int32_t>(&data_)) return *i;
+  return 0;
+}
+
+bool Value::operator==(const Value& other) const {
+  if (type_ != other.type_) return false;
+  if (type_ == ValueType::Array) {
+    const auto& a = rawArray();
+    const auto& b = other.rawArray();
+    return a == b || (a && b && *a == *b);
+  }
+  return data_ == other.data_;
+}
+
+Array2D::Array2D(int lower1, int upper1, int lower2, int upper2)
+    : lower1_(lower1), upper1_(upper1), lower2_(lower2), upper2_(upper2) {
+  if (upper1 < lower1 - 1 || upper2 < lower2 - 1) fail(ErrorNumber::SubscriptRange, "bad array bounds");
+  items_.resize(static_cast<std::size_t>(rows()) * static_cast<std::size_t>(columns()));
+}
+
+std::size_t Array2D::index(int i, int j) const {
+  if (i < lower1_ || i > upper1_ || j < lower2_ || j > upper2_)
+    fail(ErrorNumber::SubscriptRange, "array index out of range");
+  return static_cast<std::size_t>(i - lower1_) * static_cast<std::size_t>(columns()) +
+         static_cast<std::size_t>(j - lower2_);
+}
+
+Value& Array2D::at(int i, int j) { return items_[index(i, j)]; }
+const Value& Array2D::at(int i, int j) const { return items_[index(i, j)]; }
+
+}  // namespace vel

@@ -1,0 +1,114 @@
+/* velcalc: the C interface of the gear-machining library.
+ *
+ * Every exported entry has the same shape:
+ *
+ *     void VEL_CALL vel_<name>(VelValue* result, VelValue* args, int32_t argCount);
+ *
+ * `args` are the entry's arguments in declaration order. A class member takes
+ * the object's handle as args[0]. Numbers passed by reference are the
+ * caller's own variables: an entry that writes an argument back replaces its
+ * numeric content (type and number) and never touches `text`, `object` or
+ * `array` of an argument. `result` may be NULL when the caller wants no
+ * result.
+ *
+ * Ownership: everything the caller passes in stays the caller's. A result the
+ * library fills (its text and its array) belongs to the caller afterwards and
+ * is freed with velFreeValue. Texts are UTF-8.
+ *
+ * No entry lets a failure escape: a function or property entry answers
+ * #VALUE! (VEL_ERROR with code 2015), a procedure returns normally.
+ */
+#ifndef VELCALC_H
+#define VELCALC_H
+
+#include <stdint.h>
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define VEL_CALL __stdcall
+#else
+#define VEL_CALL
+#endif
+
+#if defined(_WIN32)
+#define VEL_API __declspec(dllexport)
+#else
+#define VEL_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Value types, numbered as the host's variant types. */
+enum {
+  VEL_EMPTY = 0,
+  VEL_NULL = 1,
+  VEL_INTEGER = 2, /* 16-bit, in n.i */
+  VEL_LONG = 3,    /* 32-bit, in n.i */
+  VEL_DOUBLE = 5,  /* in n.d */
+  VEL_DATE = 7,    /* OLE date serial, in n.d */
+  VEL_STRING = 8,  /* UTF-8 in text */
+  VEL_OBJECT = 9,  /* a host object in object, or a class handle in n.i (object NULL) */
+  VEL_ERROR = 10,  /* error code in n.i; 2015 is #VALUE! */
+  VEL_BOOLEAN = 11, /* -1 true, 0 false, in n.i */
+  VEL_ARRAY = 8192  /* 2-D array in array */
+};
+
+typedef struct VelArray VelArray;
+
+typedef struct VelValue {
+  int32_t type;
+  int32_t reserved;
+  union {
+    int32_t i;
+    double d;
+  } n;
+  char* text;
+  void* object;
+  VelArray* array;
+} VelValue;
+
+struct VelArray {
+  int32_t lower1, upper1, lower2, upper2;
+  VelValue* items; /* row by row: (lower1, lower2), (lower1, lower2 + 1), ... */
+};
+
+typedef void(VEL_CALL* VelEntry)(VelValue* result, VelValue* args, int32_t argCount);
+
+/* Entry kinds of the table. */
+enum {
+  VEL_KIND_PROCEDURE = 0,
+  VEL_KIND_FUNCTION = 1,       /* result: a host value; #VALUE! on failure, Empty after a stop */
+  VEL_KIND_PROPERTY_GET = 2,   /* as a function */
+  VEL_KIND_PROPERTY_LET = 3,   /* as a procedure */
+  VEL_KIND_DOUBLE_MEMBER = 4,  /* result: a plain Double; NaN on failure, 0 after a stop */
+  VEL_KIND_VALUE_MEMBER = 5,   /* class member with a host-value result; as a function */
+  VEL_KIND_CLASS_CREATE = 6,   /* result: a class handle */
+  VEL_KIND_CLASS_RELEASE = 7,  /* args[0]: the handle */
+  VEL_KIND_EVENT_HANDLER = 8   /* as a procedure */
+};
+
+/* Frees the text and array a library-filled value holds; leaves it Empty. */
+VEL_API void VEL_CALL velFreeValue(VelValue* value);
+
+/* The entry table: the number of entries, the name and kind of entry i, and
+ * an entry by its name ("computeArcCos", "ToothThickness.OverBallDiameter",
+ * "ToothThickness.NumberOfTeeth.Let"). NULL when there is no such entry. */
+VEL_API int32_t VEL_CALL velEntryCount(void);
+VEL_API const char* VEL_CALL velEntryName(int32_t index);
+VEL_API const char* VEL_CALL velEntrySymbol(int32_t index);
+VEL_API int32_t VEL_CALL velEntryKind(int32_t index);
+VEL_API VelEntry VEL_CALL velFindEntry(const char* name);
+
+/* Host services handed in through registerHostService (args: name text, the
+ * function in object). */
+typedef void*(VEL_CALL* VelCreateAutomationObject)(const char* programId);
+typedef void*(VEL_CALL* VelCreateUserObject)(int32_t objectType);
+typedef void(VEL_CALL* VelUnloadDialog)(void* dialog);
+typedef void(VEL_CALL* VelWriteDebugLine)(const char* line);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VELCALC_H */
