@@ -2,15 +2,12 @@
 #pragma once
 
 #include "host/entry/entry.h"
+#include "host/abi/vel_value.h"
 #include "host/runtime/value.h"
 #include "include/velcalc.h"
 
 namespace vel::abi {
 
-Value fromVel(const VelValue& v);
-// Fills `out` (library-owned text and array; free with freeVel).
-void toVel(const Value& v, VelValue& out);
-void freeVel(VelValue& v);
 // Converts the arguments, runs the guard of `kind`, writes back changed
 // by-reference numbers and fills `result`. Never throws.
 void call(entry::Kind kind, entry::Callable fn, VelValue* result, VelValue* args, int32_t argCount) noexcept;
