@@ -1,3 +1,114 @@
+// Conversions, number texts and checked arithmetic of the runtime.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
-TEST(Convert, Placeholder) { EXPECT_EQ(vel::formatNumber(1.25, "0.0"), "1.3"); }
+
+namespace vel {
+namespace {
+
+TEST(ToDouble, AcceptsNumbersEmptyAndNumericText) {
+  EXPECT_EQ(toDouble(Value()), 0.0);
+  EXPECT_EQ(toDouble(Value::integer(-3)), -3.0);
+  EXPECT_EQ(toDouble(Value::longValue(70000)), 70000.0);
+  EXPECT_EQ(toDouble(Value::boolean(true)), -1.0);
+  EXPECT_EQ(toDouble(Value(" 2.5 ")), 2.5);
+  EXPECT_EQ(toDouble(Value("-1e3")), -1000.0);
+  EXPECT_EQ(toDouble(Value(".5")), 0.5);
+}
+
+TEST(ToDouble, RefusesOtherTextsErrorsAndObjects) {
+  for (const char* text : {"", "abc", "1,5", "0x10", "inf", "nan", "1e", "2.5mm", "あり"})
+    EXPECT_THROW(toDouble(Value(text)), Failure) << text;
+  EXPECT_THROW(toDouble(Value::error()), Failure);
+  EXPECT_THROW(toDouble(Value::null()), Failure);
+  EXPECT_THROW(toDouble(Value(Array2D(1, 1, 1, 1))), Failure);
+}
+
+TEST(ToInteger, RoundsHalvesToEvenAndOverflows) {
+  struct Case {
+    double x;
+    int expected;
+  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4999, 2}, {0.5, 0}, {32767.4, 32767}, {-32768.5, -32768}};
+  for (const auto& c : cases) EXPECT_EQ(toInt16(c.x), c.expected) << c.x;
+  EXPECT_THROW(toInt16(32767.5), Failure);
+  EXPECT_THROW(toInt16(-32769.0), Failure);
+  EXPECT_EQ(toInt32(2147483647.0), 2147483647);
+  EXPECT_THROW(toInt32(2147483647.5), Failure);
+  EXPECT_THROW(toInt16(std::numeric_limits<double>::quiet_NaN()), Failure);
+}
+
+TEST(NumberText, DefaultConversion) {
+  struct Case {
+    double x;
+    const char* text;
+  } cases[] = {{0.0, "0"},
+               {-0.0, "0"},
+               {100, "100"},
+               {0.1, "0.1"},
+               {-2.5, "-2.5"},
+               {1.0 / 3, "0.333333333333333"},
+               {123456789012345, "123456789012345"},
+               {1e15, "1E+15"},
+               {2.5e-5, "0.000025"},
+               {1.5e-7, "1.5E-07"},
+               {64.97532849, "64.97532849"}};
+  for (const auto& c : cases) EXPECT_EQ(numberText(c.x), c.text) << c.x;
+  EXPECT_EQ(toText(Value::number(0.25)), "0.25");
+  EXPECT_EQ(toText(Value::integer(0)), "0");
+  EXPECT_EQ(toText(Value()), "");
+  EXPECT_EQ(toText(Value::boolean(false)), "False");
+  EXPECT_THROW(toText(Value::error()), Failure);
+}
+
+TEST(FormatNumber, FixedPatternsRoundHalfAwayFromZeroOnFifteenDigits) {
+  struct Case {
+    double x;
+    const char* pattern;
+    const char* text;
+  } cases[] = {
+      {1.25, "0.0", "1.3"},         {-1.25, "0.0", "-1.3"},       {0.5, "0", "1"},
+      {-0.5, "0", "-1"},            {2.675, "0.00", "2.68"},      // binary 2.67499..., 15 digits 2.675
+      {1.0005, "0.000", "1.001"},   {-0.004, "0.00", "0.00"},     // no "-" when every digit is 0
+      {-0.005, "0.00", "-0.01"},    {9.9999, "0.0", "10.0"},      {1234.5678, "0.0000", "1234.5678"},
+      {1e-20, "0.000", "0.000"},    {0.0, "0.0000", "0.0000"},    {123456789012345678.0, "0", "123456789012346000"},
+      {12, "0.00", "12.00"},        {-7.00004, "0.0000", "-7.0000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatNumber(c.x, c.pattern), c.text) << c.x << " " << c.pattern;
+  EXPECT_THROW(formatNumber(1, "0.00000"), Failure);
+  EXPECT_THROW(formatNumber(1, "#,##0"), Failure);
+}
+
+TEST(Dates, OleSerials) {
+  EXPECT_EQ(dateSerial(1899, 12, 30), 0.0);
+  EXPECT_EQ(dateSerial(1900, 1, 1), 2.0);
+  EXPECT_EQ(dateSerial(2026, 12, 21, 12), 46377.5);
+  EXPECT_EQ(dateText(dateSerial(2026, 12, 21, 8, 5, 9)), "2026/12/21 08:05:09");
+  const double now = nowSerial();
+  EXPECT_EQ(std::round(now * 86400) / 86400, now);  // whole seconds
+  EXPECT_GT(now, dateSerial(2020, 1, 1));
+}
+
+TEST(CheckedArithmetic, ZeroDivisorNegativeRootAndNonFiniteFail) {
+  EXPECT_EQ(div(1, 4), 0.25);
+  EXPECT_THROW(div(1, 0), Failure);
+  EXPECT_THROW(div(0, 0), Failure);
+  EXPECT_THROW(div(0, -0.0), Failure);
+  EXPECT_THROW(div(1e308, 1e-308), Failure);  // overflows to infinity
+  EXPECT_EQ(vel::sqrt(0), 0.0);
+  EXPECT_THROW(vel::sqrt(-1e-300), Failure);
+  EXPECT_EQ(wholePart(-2.5), -3.0);
+  EXPECT_EQ(wholePart(2.999), 2.0);
+}
+
+TEST(Constants, WorkbookPi) {
+  EXPECT_EQ(kPi, 3.14159265358979);
+  EXPECT_LT(kPi, M_PI);
+  EXPECT_EQ(kPiOver180, 0.017453292519943278);
+}
+
+}  // namespace
+}  // namespace vel

@@ -1,0 +1,122 @@
+// Angles, involute, base geometry and leads of the gear formula library,
+// directly and through their worksheet-function entries.
+#include "gear/gear_formulas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/runtime/arith.h"
+#include "tests/support/entry_call.h"
+
+namespace vel::gear {
+namespace {
+
+using vel::testing::callEntry;
+
+constexpr double kDeg20 = 3.14159265358979 * 20 / 180;
+
+bool isValueError(const Value& v) { return v.isError() && v.errorCode() == kErrorValue; }
+
+TEST(Arcs, AcuteAnglesOfTheMagnitude) {
+  EXPECT_NEAR(computeArcCos(0.5), kPi / 3, 1e-15);
+  EXPECT_NEAR(computeArcCos(-0.5), kPi / 3, 1e-15);
+  EXPECT_EQ(computeArcCos(1), 0.0);
+  EXPECT_NEAR(computeArcSin(-0.5), kPi / 6, 1e-15);
+  EXPECT_NEAR(computeArcSin(0.5), std::asin(0.5), 1e-15);
+}
+
+TEST(Arcs, FailAtZeroDivisorsAndOutsideTheDomain) {
+  for (double x : {0.0, 1.5, -1.0000001}) EXPECT_TRUE(isValueError(callEntry("computeArcCos", {x}))) << x;
+  for (double x : {1.0, -1.0, 2.0}) EXPECT_TRUE(isValueError(callEntry("computeArcSin", {x}))) << x;
+}
+
+TEST(InverseInvolute, InvertsTheInvolute) {
+  EXPECT_NEAR(computeInverseInvolute(computeInvolute(kDeg20)), kDeg20, 4e-11);
+  // The stopping test is on the involute, so v = 0 does not give 0.
+  EXPECT_NEAR(computeInverseInvolute(0), 2.7078e-4, 1e-7);
+  EXPECT_NEAR(computeInverseInvolute(-0.001), -0.143826, 1e-6);
+}
+
+TEST(InverseInvolute, StopsWhenTheAngleNoLongerChanges) {
+  // From about 288 upward one ulp of the angle moves tan a by more than the
+  // tolerance; the angle it settles on is the best double precision holds.
+  for (double v : {288.0, 300.0, 1000.0, 5000.0}) {
+    const double a = computeInverseInvolute(v);
+    EXPECT_NEAR((std::tan(a) - a) / v, 1.0, 1e-12) << v;
+  }
+}
+
+TEST(InverseInvolute, FailsAtTheStepCapInsteadOfHanging) {
+  // These oscillate or leave the branch of the tangent that holds the root.
+  for (double v : {1500.0, 1e6, -100.0}) {
+    EXPECT_THROW(computeInverseInvolute(v), Failure) << v;
+    EXPECT_TRUE(isValueError(callEntry("computeInverseInvolute", {v}))) << v;
+  }
+}
+
+TEST(BaseGeometry, SpurAndHelical) {
+  EXPECT_EQ(computeTransversePressureAngle(20, 0), kDeg20);
+  // Spur gear z 30, m 2: base diameter 60 cos 20°.
+  EXPECT_NEAR(computeBaseDiameter(30, 2, 20, 0), 60 * std::cos(kDeg20), 1e-12);
+  EXPECT_EQ(scaleByBaseFactor(60, 20, 0), computeBaseDiameter(30, 2, 20, 0));
+  // Helical: tan αt = tan αn / cos β; sin βb = sin β cos αn.
+  const double at = std::atan(std::tan(kDeg20) / std::cos(kPi * 15 / 180));
+  EXPECT_NEAR(computeTransversePressureAngle(20, 15), at, 1e-15);
+  EXPECT_NEAR(computeBaseHelixAngleRad(30, 2, 20, 15), std::asin(std::sin(kPi * 15 / 180) * std::cos(kDeg20)), 1e-14);
+  EXPECT_NEAR(computeBaseHelixAngleDeg(20, 15) * kPi / 180, computeBaseHelixAngleRad(30, 2, 20, 15), 1e-14);
+  EXPECT_EQ(computeBaseHelixAngleDeg(20, -15), computeBaseHelixAngleDeg(20, 15));
+  EXPECT_LT(computeBaseHelixAngleRad(30, 2, 20, -15), 0);
+}
+
+TEST(BaseGeometry, ZeroSizeAndRightAngles) {
+  EXPECT_TRUE(isValueError(callEntry("computeBaseHelixAngleRad", {0.0, 2.0, 20.0, 15.0})));
+  EXPECT_TRUE(isValueError(callEntry("computeBaseHelixAngleRad", {30.0, 0.0, 20.0, 15.0})));
+  // With this pi, cos 90° is about 1.6e-15, not 0: no zero divisor.
+  const Value d = callEntry("computeBaseDiameter", {30.0, 2.0, 20.0, 90.0});
+  ASSERT_EQ(d.type(), ValueType::Double);
+  EXPECT_TRUE(std::isfinite(d.rawDouble()));
+}
+
+TEST(Leads, LeadOfAHelix) {
+  EXPECT_NEAR(computeLead(30, 2, 30), 30 * kPi * 2 / 0.5, 1e-9);
+  EXPECT_TRUE(isValueError(callEntry("computeLead", {30.0, 2.0, 0.0})));
+}
+
+TEST(Leads, WithDeviation) {
+  const double z = 30, mn = 2, bw = 20;
+  // Spur gear without deviation: the integer 0; the test on dl is signed.
+  EXPECT_EQ(computeLeadWithDeviation(z, mn, 0, bw, 0.00005, "RH"), Value::integer(0));
+  EXPECT_EQ(computeLeadWithDeviation(z, mn, 0, bw, -0.5, ""), Value::integer(0));
+  const double r = (mn * z) / 2;
+  EXPECT_NEAR(computeLeadWithDeviation(z, mn, 0, bw, 0.0001, "LH").rawDouble(), bw * 2 * kPi * r / 0.0001, 1e-3);
+  const double lh = computeLeadWithDeviation(z, mn, 15, bw, 0, "LH").rawDouble();
+  EXPECT_NEAR(lh, 2 * kPi * (mn * z / std::cos(kPi * 15 / 180)) / 2 / std::tan(kPi * 15 / 180), 1e-9);
+  EXPECT_EQ(computeLeadWithDeviation(z, mn, 15, bw, 0, "RH").rawDouble(), -lh);
+  EXPECT_EQ(computeLeadWithDeviation(z, mn, 15, bw, 0, "rh").rawDouble(), lh);
+  // Through the entry the hand is a text argument.
+  EXPECT_EQ(callEntry("computeLeadWithDeviation", {z, mn, 15.0, bw, 0.0, "RH"}), Value::number(-lh));
+  EXPECT_EQ(callEntry("computeLeadWithDeviation", {z, mn, 0.0, bw, 0.0, "RH"}), Value::integer(0));
+}
+
+TEST(Leads, RotationAngle) {
+  EXPECT_EQ(computeLeadRotationAngle(0, 0, 10), Value::integer(0));
+  EXPECT_EQ(computeLeadRotationAngle(500, 500, 10), Value::number(0.0));
+  EXPECT_EQ(computeLeadRotationAngle(0, 400, 10).rawDouble(), (-10.0 / 400) * 360 * 0.5);
+  EXPECT_EQ(computeLeadRotationAngle(400, 0, 10).rawDouble(), (10.0 / 400) * 360 * 0.5);
+  EXPECT_EQ(computeLeadRotationAngle(400, 500, 10).rawDouble(), (10.0 / 400 - 10.0 / 500) * 360 * 0.5);
+}
+
+TEST(Entries, BadArgumentsGiveValueError) {
+  // Texts that are not numbers, and an error value passed on from a cell.
+  EXPECT_TRUE(isValueError(callEntry("computeInvolute", {"abc"})));
+  EXPECT_TRUE(isValueError(callEntry("computeBaseDiameter", {30.0, Value::error(), 20.0, 0.0})));
+  // A numeric text reads as its number; a missing argument as Empty (0).
+  EXPECT_EQ(callEntry("computeInvolute", {"0"}), Value::number(0.0));
+  EXPECT_TRUE(isValueError(callEntry("computeArcCos", {})));
+  // Huge arguments: a failure, never an infinity.
+  EXPECT_TRUE(isValueError(callEntry("computeLead", {1e300, 1e300, 30.0})));
+}
+
+}  // namespace
+}  // namespace vel::gear
