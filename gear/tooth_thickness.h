@@ -22,19 +22,11 @@
 #include <string>
 
 #include "gear/point_list.h"
+#include "gear/thickness_kinds.h"
 #include "host/entry/entry.h"
 #include "host/runtime/value.h"
 
 namespace vel::gear {
-
-// The texts ToothThickness::ThicknessKind may hold, compared exactly.
-namespace thickness_kind {
-inline constexpr const char* kNormalShift = "歯直転位係数";         // ThicknessValue is xn
-inline constexpr const char* kTransverseShift = "軸直転位係数";     // ThicknessValue is xt
-inline constexpr const char* kOverBall = "OBD";                     // over-ball diameter; ball dp
-inline constexpr const char* kSpan = "ﾏﾀｷﾞ歯厚";                    // span over k teeth; k
-inline constexpr const char* kCircular = "ﾋﾟｯﾁ円上円弧歯厚";        // transverse circular thickness
-}  // namespace thickness_kind
 
 // Start of the class's Newton iteration for the inverse involute: just
 // below a right angle, with the literal the workbook uses.

@@ -91,6 +91,22 @@ using Callable = Value (*)(Args&);
 // Runs `fn` under the guard of `kind`. Never throws.
 Value guarded(Kind kind, Callable fn, Args& args) noexcept;
 
+// Runs `f` on the by-reference number argument i and hands the number back
+// to the caller's variable, also when `f` fails after changing it: the
+// write-back is part of what these functions do, not of their success.
+template <class F>
+Value withWrittenBack(entry::Args& args, std::size_t i, F f) {
+  double v = args.number(i);
+  try {
+    Value result = f(v);
+    args.setNumber(i, v);
+    return result;
+  } catch (...) {
+    args.setNumber(i, v);
+    throw;
+  }
+}
+
 // The class create entry of T, and the release entry.
 template <class T>
 Value createInstance(Args&) {

@@ -16,7 +16,7 @@ using vel::testing::callEntry;
 
 constexpr double kDeg20 = 3.14159265358979 * 20 / 180;
 
-bool isValueError(const Value& v) { return v.isError() && v.errorCode() == kErrorValue; }
+using vel::testing::isValueError;
 
 TEST(Arcs, AcuteAnglesOfTheMagnitude) {
   EXPECT_NEAR(computeArcCos(0.5), kPi / 3, 1e-15);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ struct EntryCall {
   Value result;
   std::vector<Value> args;
 };
+
+// #VALUE!, what a function entry answers when its work fails.
+inline bool isValueError(const Value& v) { return v.isError() && v.errorCode() == kErrorValue; }
+
+// The Double a result holds; a result of another type fails the test.
+inline double number(const Value& v) {
+  EXPECT_EQ(v.type(), ValueType::Double);
+  return v.type() == ValueType::Double ? v.rawDouble() : std::nan("");
+}
 
 inline EntryCall callEntryWithArgs(const std::string& name, std::vector<Value> args) {
   VelEntry fn = velFindEntry(name.c_str());
