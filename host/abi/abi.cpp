@@ -27,7 +27,7 @@ void call(entry::Kind kind, entry::Callable fn, VelValue* result, VelValue* args
       const auto k = static_cast<std::size_t>(i);
       if (!a.changed(k)) continue;
       const Value& nv = a.values()[k];
-      if (!nv.isNumeric() && !nv.isEmpty()) continue;
+      if (!nv.isNumeric() && !nv.isEmpty() && nv.type() != ValueType::Boolean) continue;
       args[i].type = static_cast<int32_t>(nv.type());
       if (nv.type() == ValueType::Double || nv.type() == ValueType::Date) args[i].n.d = nv.rawDouble();
       else args[i].n.i = nv.rawInt();

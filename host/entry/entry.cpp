@@ -14,9 +14,11 @@ struct HandleTable {
   int32_t next = 1;
 };
 
+// Never destroyed: unloading the library tears down (and so touches this
+// table) from a static destructor whose order against this one is unknown.
 HandleTable& handles() {
-  static HandleTable table;
-  return table;
+  static HandleTable* table = new HandleTable;
+  return *table;
 }
 
 const Value kEmpty;

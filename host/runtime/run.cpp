@@ -3,13 +3,15 @@
 namespace vel {
 
 namespace {
+// The library's state is never destroyed: unloading the library tears down
+// from a static destructor, which must still find it.
 std::vector<ModuleDescriptor>& moduleList() {
-  static std::vector<ModuleDescriptor> list;
-  return list;
+  static auto* list = new std::vector<ModuleDescriptor>;
+  return *list;
 }
 StringConstants& stringTable() {
-  static StringConstants s;
-  return s;
+  static auto* s = new StringConstants;
+  return *s;
 }
 }  // namespace
 
@@ -51,8 +53,8 @@ void makeStringConstants() {
 void freeStringConstants() { stringTable() = StringConstants{}; }
 
 HostBinding& binding() {
-  static HostBinding b;
-  return b;
+  static auto* b = new HostBinding;
+  return *b;
 }
 
 model::Application& application() {

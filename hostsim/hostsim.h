@@ -1,0 +1,11 @@
+// The stand-in host: an in-memory spreadsheet application for the tests and
+// the velcalc command.
+#pragma once
+
+#include "hostsim/call_log.h"
+#include "hostsim/cells.h"
+#include "hostsim/charts.h"
+#include "hostsim/forms.h"
+#include "hostsim/scripted_user.h"
+#include "hostsim/session.h"
+#include "hostsim/workbook.h"

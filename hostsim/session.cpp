@@ -1,0 +1,267 @@
+#include "hostsim/session.h"
+
+#include <dlfcn.h>
+
+#include "host/abi/vel_value.h"
+
+namespace vel::hostsim {
+
+namespace {
+
+Session* currentSession = nullptr;
+
+std::map<int, FormFactory>& defaultFactories() {
+  static std::map<int, FormFactory> f;
+  return f;
+}
+
+// The host services handed to the library: plain C callbacks that reach the
+// current session. Nothing may escape them as an exception.
+void* VEL_CALL hostCreateUserObject(int32_t objectType) {
+  try {
+    return currentSession ? currentSession->createUserObject(objectType) : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void* VEL_CALL hostCreateAutomationObject(const char* programId) {
+  try {
+    return currentSession && programId ? currentSession->createAutomationObject(programId) : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void VEL_CALL hostUnloadDialog(void* dialog) {
+  try {
+    if (currentSession) currentSession->unloadDialog(dialog);
+  } catch (...) {
+  }
+}
+
+void VEL_CALL hostWriteDebugLine(const char* line) {
+  try {
+    if (currentSession) currentSession->writeDebugLine(line ? line : "");
+  } catch (...) {
+  }
+}
+
+VelValue textArg(const char* s) {
+  VelValue v{};
+  v.type = VEL_STRING;
+  v.text = const_cast<char*>(s);
+  return v;
+}
+
+VelValue objectArg(void* p) {
+  VelValue v{};
+  v.type = VEL_OBJECT;
+  v.object = p;
+  return v;
+}
+
+VelValue longArg(int32_t i) {
+  VelValue v{};
+  v.type = VEL_LONG;
+  v.n.i = i;
+  return v;
+}
+
+}  // namespace
+
+void registerDefaultFormFactory(int objectType, FormFactory factory) {
+  defaultFactories()[objectType] = std::move(factory);
+}
+
+// ---- LoadedLibrary --------------------------------------------------------------
+
+LoadedLibrary::LoadedLibrary(const std::string& path) {
+  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle_) {
+    const char* why = dlerror();
+    fail(ErrorNumber::HostCall, "cannot load " + path + ": " + (why ? why : "unknown reason"));
+  }
+  findEntry_ = reinterpret_cast<VelEntry (*)(const char*)>(dlsym(handle_, "velFindEntry"));
+  if (!findEntry_) {
+    dlclose(handle_);
+    handle_ = nullptr;
+    fail(ErrorNumber::HostCall, path + " has no velFindEntry");
+  }
+}
+
+LoadedLibrary::~LoadedLibrary() {
+  if (handle_) dlclose(handle_);
+}
+
+VelEntry LoadedLibrary::find(const std::string& entryName) const { return findEntry_(entryName.c_str()); }
+
+void* LoadedLibrary::symbol(const std::string& name) const { return dlsym(handle_, name.c_str()); }
+
+EntryResolver LoadedLibrary::resolver() const {
+  return [this](const std::string& name) { return find(name); };
+}
+
+// ---- Session --------------------------------------------------------------------
+
+Session::Session(EntryResolver resolve, std::shared_ptr<Workbook> workbook)
+    : resolve_(std::move(resolve)), workbook_(std::move(workbook)) {
+  if (!workbook_) fail(ErrorNumber::HostCall, "a session needs a workbook");
+  currentSession = this;
+}
+
+Session::~Session() {
+  if (currentSession == this) currentSession = nullptr;
+}
+
+Session* Session::current() { return currentSession; }
+
+VelEntry Session::entry(const std::string& name) {
+  auto it = entries_.find(name);
+  if (it != entries_.end()) return it->second;
+  VelEntry fn = resolve_ ? resolve_(name) : nullptr;
+  if (fn) entries_[name] = fn;
+  return fn;
+}
+
+bool Session::hasEntry(const std::string& name) { return entry(name) != nullptr; }
+
+void Session::callRaw(const std::string& name, std::vector<VelValue>& args) {
+  VelEntry fn = entry(name);
+  if (!fn) fail(ErrorNumber::HostCall, "the library has no entry " + name);
+  VelValue out{};
+  fn(&out, args.data(), static_cast<int32_t>(args.size()));
+  abi::freeVel(out);
+}
+
+Value Session::callInto(const std::string& entryName, const std::vector<Value>& args, std::vector<Value>* writeBack) {
+  VelEntry fn = entry(entryName);
+  if (!fn) fail(ErrorNumber::HostCall, "the library has no entry " + entryName);
+  std::vector<VelValue> in(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) abi::toVel(args[i], in[i]);
+  VelValue out{};
+  fn(&out, in.data(), static_cast<int32_t>(in.size()));
+  Value result = abi::fromVel(out);
+  abi::freeVel(out);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (writeBack) {
+      // The library writes back only numbers; objects, texts and arrays
+      // stay the caller's own values.
+      const int32_t t = in[i].type;
+      const bool numeric = t == VEL_EMPTY || t == VEL_INTEGER || t == VEL_LONG || t == VEL_DOUBLE || t == VEL_DATE ||
+                           t == VEL_BOOLEAN;
+      if (numeric && !(t == static_cast<int32_t>(args[i].type()) && abi::fromVel(in[i]) == args[i])) {
+        VelValue n = in[i];
+        n.text = nullptr;
+        n.array = nullptr;
+        n.object = nullptr;
+        (*writeBack)[i] = abi::fromVel(n);
+      }
+    }
+    abi::freeVel(in[i]);
+  }
+  return result;
+}
+
+Value Session::call(const std::string& entryName, std::vector<Value>&& args) {
+  return callInto(entryName, args, nullptr);
+}
+
+Value Session::call(const std::string& entryName, const std::vector<Value>& args) {
+  return callInto(entryName, args, nullptr);
+}
+
+Value Session::call(const std::string& entryName, std::vector<Value>& args) {
+  return callInto(entryName, args, &args);
+}
+
+void Session::bind() {
+  currentSession = this;
+  const std::pair<const char*, void*> services[] = {
+      {"writeDebugLine", reinterpret_cast<void*>(&hostWriteDebugLine)},
+      {"createUserObject", reinterpret_cast<void*>(&hostCreateUserObject)},
+      {"unloadDialog", reinterpret_cast<void*>(&hostUnloadDialog)},
+      {"createAutomationObject", reinterpret_cast<void*>(&hostCreateAutomationObject)},
+  };
+  for (const auto& [name, fn] : services) {
+    std::vector<VelValue> args = {textArg(name), objectArg(fn)};
+    callRaw("registerHostService", args);
+  }
+  for (const auto& s : workbook_->sheets()) {
+    if (s->documentType() == 0) continue;
+    std::vector<VelValue> args = {longArg(s->documentType()), objectArg(static_cast<model::Object*>(s.get()))};
+    callRaw("registerDocumentObject", args);
+  }
+  model::Object* book = static_cast<model::Object*>(workbook_.get());
+  std::vector<VelValue> docArgs = {longArg(2), objectArg(book)};
+  callRaw("registerDocumentObject", docArgs);
+  std::vector<VelValue> bindArgs = {objectArg(book)};
+  callRaw("SetThisWorkbook", bindArgs);
+}
+
+void Session::unbind() {
+  std::vector<VelValue> none;
+  callRaw("SetThisWorkbook", none);
+}
+
+void Session::tearDown() {
+  std::vector<VelValue> none;
+  callRaw("TearDown", none);
+}
+
+void Session::setChangeHandler(const std::string& sheetName, const std::string& entryName) {
+  sheet(sheetName)->setChangeHandler([this, entryName](std::shared_ptr<model::Range> target) {
+    call(entryName, {Value::object(std::move(target))});
+  });
+}
+
+void Session::enter(const std::string& sheetName, const std::string& address, const Value& v) {
+  auto s = sheet(sheetName);
+  s->select();
+  auto r = s->rangeAt(address);
+  r->select();
+  r->setValue(v);
+}
+
+std::shared_ptr<ScriptedForm> Session::form(int objectType) const {
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+    if ((*it)->objectType() == objectType && !(*it)->isUnloaded()) return *it;
+  return nullptr;
+}
+
+void* Session::createUserObject(int objectType) {
+  FormFactory factory;
+  if (auto it = factories_.find(objectType); it != factories_.end()) factory = it->second;
+  else if (auto d = defaultFactories().find(objectType); d != defaultFactories().end()) factory = d->second;
+  if (!factory) {
+    user().noteUnexpected("createUserObject(" + std::to_string(objectType) + ") with no dialog of that type");
+    return nullptr;
+  }
+  auto f = factory(*this);
+  if (!f) return nullptr;
+  f->attach(&user(), &log());
+  forms_.push_back(f);
+  log().add(f->name() + ".Initialize");
+  if (f->onInitialize) f->onInitialize(*f);
+  return static_cast<model::Object*>(f.get());
+}
+
+void* Session::createAutomationObject(const std::string& programId) {
+  if (programId == "Shell.Application") {
+    auto shell = std::make_shared<ShellApplication>(user(), log());
+    automationObjects_.push_back(shell);
+    return static_cast<model::Object*>(shell.get());
+  }
+  user().noteUnexpected("createAutomationObject(\"" + programId + "\") is not provided");
+  return nullptr;
+}
+
+void Session::unloadDialog(void* dialog) {
+  for (const auto& f : forms_)
+    if (static_cast<model::Object*>(f.get()) == dialog) {
+      f->unload();
+      return;
+    }
+}
+
+}  // namespace vel::hostsim

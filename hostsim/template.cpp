@@ -1,0 +1,121 @@
+// The workbook template of the stand-in host: the sheets of the gear
+// machining workbook with their document type numbers, the input cells the
+// user types into (unlocked on protected sheets), the charts, the embedded
+// controls and the stored-records table.
+#include <filesystem>
+
+#include "hostsim/charts.h"
+#include "hostsim/forms.h"
+#include "hostsim/workbook.h"
+
+namespace vel::hostsim {
+
+namespace {
+
+struct SheetRow {
+  const char* name;
+  int documentType;  // 0: reached by name only
+};
+
+// In the workbook's tab order.
+constexpr SheetRow kSheets[] = {
+    {"ホブ創成図", 25},
+    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", 15},
+    {"ｼﾝｸﾞﾙｶｯﾀｰ加工座標", 6},
+    {"ｼﾝｸﾞﾙｶｯﾀｰ", 14},
+    {"拡大確認", 3},
+    {"加工時間", 0},
+    {"調整&NCプログラム出力", 5},
+    {"NCﾌﾟﾛｸﾞﾗﾑ", 0},
+    {"変更履歴", 0},
+    {"切削速度・送り量の確認", 0},
+    {"歯厚計算", 29},
+    {"転位設計諸元計算", 28},
+    {"ホブ歯形", 27},
+    {"設定", 10},
+    {"余分な加工長さ", 0},
+    {"各ｽﾞﾚ量の計算", 0},
+    {"計算結果（ホブ創成図）", 26},
+    {"計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）", 7},
+    {"計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）", 8},
+    {"サブプロ", 0},
+    {"歯スジ加工プログラム (変更)", 0},
+    {"歯スジ加工プログラム (最新)", 0},
+    {"ユーティリティ", 0},
+    {"歯形&ﾊﾞｲｱｽ修正", 0},
+    {"計算結果（歯形描画）", 0},
+    {"データベース", 33},
+};
+
+// Sheets the user does not see while working (result and companion sheets
+// are shown by the commands that need them).
+constexpr const char* kHiddenAtStart[] = {
+    "計算結果（ホブ創成図）",
+    "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）",
+    "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）",
+    "計算結果（歯形描画）",
+};
+
+// Input cells written by the user, or by commands without unprotecting.
+struct UnlockedCells {
+  const char* sheet;
+  const char* address;
+};
+constexpr UnlockedCells kUnlocked[] = {
+    {"ホブ創成図", "C5:C14,C17:C29,S17:S18"},
+    {"ホブ歯形", "D5:D17"},
+    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", "M2"},
+    {"歯厚計算", "C12:C14,F20"},
+    {"調整&NCプログラム出力", "C11:C14"},
+    {"転位設計諸元計算", "C12:C14"},
+    {"データベース", "B14:N14"},
+};
+
+struct ChartRow {
+  const char* sheet;
+  const char* name;  // chart objects in index order
+};
+constexpr ChartRow kCharts[] = {
+    {"ホブ創成図", "グラフ 2"},  // chart object 1: the hob generation chart, scaled by the axis commands
+    {"ホブ創成図", "グラフ 1"},  // the chart of the point tables, styled by the column toggles
+    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", "グラフ 1"},
+    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", "グラフ 2"},
+    {"ホブ歯形", "グラフ 1"},
+    {"拡大確認", "グラフ 1"},
+    {"計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）", "グラフ 1"},
+    {"計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）", "グラフ 2"},
+    {"計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）", "グラフ 1"},
+};
+constexpr int kSeriesPerChart = 20;
+
+// Header of the stored-records table (row 13, columns B to N).
+constexpr const char* kRecordHeaders[] = {"ID",   "作成日", "更新日時", "製番", "客先名", "品名",    "品番",
+                                          "コメント", "歯数", "モジュール", "圧力角", "ねじれ角", "ツール名"};
+
+}  // namespace
+
+std::shared_ptr<Workbook> makeStandardWorkbook(const std::string& folder) {
+  const std::string path = folder.empty() ? std::filesystem::current_path().string() : folder;
+  auto wb = Workbook::create("VEL-T.xlsm", path);
+  for (const auto& s : kSheets) wb->addSheet(s.name, s.documentType);
+  for (const auto& u : kUnlocked) wb->sheet(u.sheet)->setUnlocked(u.address);
+  for (const auto& c : kCharts) wb->sheet(c.sheet)->addChartObject(c.name, kSeriesPerChart);
+  wb->sheet("ホブ創成図")->addControl("CommandButton_obdOnOff");
+
+  auto db = wb->sheet("データベース");
+  for (int k = 0; k < 13; ++k) db->put(13, 2 + k, Value::text(kRecordHeaders[k]));
+  db->addListObject("保管データ", 13, 2, 14, 1);
+
+  // Every sheet starts protected without a password; the records sheet with
+  // the list protection that allows filtering, sorting and row and column
+  // formatting.
+  for (const auto& s : wb->sheets()) {
+    if (s->name() == "データベース") s->protect({true, true, true, true});
+    else s->protect();
+  }
+  for (const char* name : kHiddenAtStart) wb->sheet(name)->setVisible(model::kSheetHidden);
+  wb->app().log().clear();
+  return wb;
+}
+
+}  // namespace vel::hostsim

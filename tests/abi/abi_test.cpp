@@ -1,0 +1,116 @@
+// The built shared library of this preset, loaded by path as the host loads
+// it: its exports, binding a stand-in workbook, calls by exported name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "hostsim/hostsim.h"
+#include "include/velcalc.h"
+
+namespace {
+
+using vel::Value;
+using vel::hostsim::LoadedLibrary;
+using vel::hostsim::Session;
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe.get())) out += buf;
+  return out;
+}
+
+class Abi : public ::testing::Test {
+ protected:
+  LoadedLibrary lib{VELCALC_LIBRARY_PATH};
+};
+
+TEST_F(Abi, ExportsExactlyTheEntryTable) {
+  auto count = reinterpret_cast<int32_t (*)()>(lib.symbol("velEntryCount"));
+  auto symbol = reinterpret_cast<const char* (*)(int32_t)>(lib.symbol("velEntrySymbol"));
+  std::set<std::string> expected = {"velFreeValue", "velEntryCount", "velEntryName",
+                                    "velEntrySymbol", "velEntryKind", "velFindEntry"};
+  for (int32_t i = 0; i < count(); ++i) EXPECT_TRUE(expected.insert(symbol(i)).second) << "twice: " << symbol(i);
+  for (const char* fixed : {"SetThisWorkbook", "TearDown", "l1ghp5iwfsp", "registerDocumentObject", "registerHostService"})
+    EXPECT_TRUE(expected.count(fixed)) << fixed;
+
+  std::set<std::string> exported;
+  std::istringstream nm(commandOutput("nm -D --defined-only '" + std::string(VELCALC_LIBRARY_PATH) + "'"));
+  std::string address, type, name;
+  while (nm >> address >> type >> name)
+    if (type == "T") exported.insert(name);
+  EXPECT_EQ(exported, expected);
+}
+
+TEST_F(Abi, EveryTableNameResolvesToItsSymbol) {
+  auto count = reinterpret_cast<int32_t (*)()>(lib.symbol("velEntryCount"));
+  auto entryName = reinterpret_cast<const char* (*)(int32_t)>(lib.symbol("velEntryName"));
+  auto symbol = reinterpret_cast<const char* (*)(int32_t)>(lib.symbol("velEntrySymbol"));
+  for (int32_t i = 0; i < count(); ++i)
+    EXPECT_EQ(reinterpret_cast<void*>(lib.find(entryName(i))), lib.symbol(symbol(i))) << entryName(i);
+  EXPECT_EQ(lib.find("noSuchEntry"), nullptr);
+}
+
+TEST_F(Abi, BindCallAndTearDownTwice) {
+  Session session(lib.resolver());
+  session.bind();
+  const Value third = session.call("computeArcCos", {Value::number(0.5)});
+  ASSERT_EQ(third.type(), vel::ValueType::Double);
+  EXPECT_NEAR(third.rawDouble(), 3.14159265358979 / 3, 1e-15);
+  EXPECT_EQ(session.call("computeArcCos", {Value::number(0)}), Value::error(2015));
+  EXPECT_EQ(session.call("computeInvolute", {Value::text("abc")}), Value::error(2015));
+  EXPECT_EQ(session.call("computeLeadRotationAngle", {0.0, 0.0, 5.0}), Value::integer(0));
+  session.tearDown();
+  session.tearDown();
+  // The library still answers after tearing down, and binds again.
+  EXPECT_EQ(session.call("computeInvolute", {Value::number(0)}), Value::number(0.0));
+  session.bind();
+  session.unbind();
+  session.unbind();
+  session.tearDown();
+}
+
+TEST_F(Abi, NoFailureEscapesAnyEntry) {
+  // Every entry of the table, called with no arguments, with texts and with
+  // huge numbers, without a bound workbook: each returns.
+  auto count = reinterpret_cast<int32_t (*)()>(lib.symbol("velEntryCount"));
+  auto entryName = reinterpret_cast<const char* (*)(int32_t)>(lib.symbol("velEntryName"));
+  for (int32_t i = 0; i < count(); ++i) {
+    const std::string name = entryName(i);
+    if (name == "SetThisWorkbook" || name == "TearDown") continue;
+    VelEntry fn = lib.find(name);
+    for (int variant = 0; variant < 3; ++variant) {
+      VelValue args[8] = {};
+      char text[] = "abc";
+      for (auto& a : args) {
+        if (variant == 1) {
+          a.type = VEL_STRING;
+          a.text = text;
+        } else if (variant == 2) {
+          a.type = VEL_DOUBLE;
+          a.n.d = -1e308;
+        }
+      }
+      VelValue out{};
+      fn(&out, args, variant == 0 ? 0 : 8);
+      auto freeValue = reinterpret_cast<void (*)(VelValue*)>(lib.symbol("velFreeValue"));
+      freeValue(&out);
+    }
+  }
+}
+
+TEST(VelcalcCommand, CallsAFunctionEntry) {
+  const std::string cmd = VELCALC_COMMAND_PATH;
+  EXPECT_EQ(commandOutput(cmd + " call computeBaseDiameter 30 2 20 0"), "56.3815572471545\n");
+  EXPECT_EQ(commandOutput(cmd + " call computeArcCos 0"), "#VALUE!\n");
+  EXPECT_EQ(commandOutput(cmd + " call computeLeadRotationAngle 0 0 5"), "0 (Integer)\n");
+}
+
+}  // namespace
