@@ -113,4 +113,23 @@ TEST(VelcalcCommand, CallsAFunctionEntry) {
   EXPECT_EQ(commandOutput(cmd + " call computeLeadRotationAngle 0 0 5"), "0 (Integer)\n");
 }
 
+TEST(VelcalcCommand, CallsAClassMemberWithProperties) {
+  const std::string cmd = std::string(VELCALC_COMMAND_PATH) + " call ToothThickness.OverBallDiameter" +
+                          " --set NumberOfTeeth=30 --set NormalModule=2 --set NormalPressureAngle=20" +
+                          " --set HelixAngle=0 --set ThicknessKind=歯直転位係数 --set ThicknessValue=0";
+  EXPECT_EQ(commandOutput(cmd + " 3.5").substr(0, 8), "64.97532");
+  // A refused thickness kind: the message, then the run stops and the
+  // plain-Double member answers 0.
+  EXPECT_EQ(commandOutput(std::string(VELCALC_COMMAND_PATH) +
+                          " call ToothThickness.NormalProfileShift --set ThicknessKind=obd 2>/dev/null"),
+            "0\n");
+}
+
+TEST(VelcalcCommand, RunsTheExampleJob) {
+  const std::string out =
+      commandOutput(std::string(VELCALC_COMMAND_PATH) + " run " + VELCALC_EXAMPLES_DIR + "/gear-formulas.job");
+  EXPECT_NE(out.find("computeBaseDiameter(30, 2, 20, 0) = 56.3815572471545"), std::string::npos) << out;
+  EXPECT_NE(out.find("computeArcCos(0) = #VALUE!"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -1,0 +1,88 @@
+// The library working on a stand-in workbook in-process: a function that
+// reads cells, and a change handler that stops the run that wrote the cell.
+#include <gtest/gtest.h>
+
+#include "host/entry/entry.h"
+#include "host/runtime/run.h"
+#include "hostsim/hostsim.h"
+#include "include/velcalc.h"
+#include "tests/support/entry_call.h"
+
+namespace vel {
+namespace {
+
+using hostsim::Session;
+
+class OnWorkbook : public ::testing::Test {
+ protected:
+  void SetUp() override { session.bind(); }
+  void TearDown() override {
+    EXPECT_TRUE(session.user().unexpected().empty());
+    session.tearDown();
+  }
+  Session session{[](const std::string& name) { return velFindEntry(name.c_str()); }};
+};
+
+TEST_F(OnWorkbook, FindLastFilledRow) {
+  auto sheet = session.sheet("ｼﾝｸﾞﾙｶｯﾀｰ創成図");
+  sheet->put("G13", Value::number(1));
+  sheet->put("H14", Value::number(2));  // one filled cell of the block counts
+  sheet->put("G15", Value::text("x"));
+  sheet->put("G17", Value::number(4));  // below a gap: not reached
+  const auto call = [&](double start, double col, double n) {
+    return session.call("findLastFilledRow", {Value::text("ｼﾝｸﾞﾙｶｯﾀｰ創成図"), start, col, n});
+  };
+  EXPECT_EQ(call(13, 7, 2), Value::integer(15));
+  EXPECT_EQ(call(13, 7, 1), Value::integer(13));  // H14 is outside the block
+  EXPECT_EQ(call(16, 7, 2), Value::integer(15));  // an empty start row: startRow - 1
+  EXPECT_TRUE(testing::isValueError(call(13, 0, 2)));  // column 0 is no cell
+  EXPECT_TRUE(testing::isValueError(session.call("findLastFilledRow", {Value::text("no such sheet"), 1.0, 1.0, 1.0})));
+}
+
+int handlerRuns = 0;
+bool outerWentOn = false;
+
+Value stopInHandler(entry::Args&) {
+  ++handlerRuns;
+  endRun();
+}
+
+// A run that writes a cell of a sheet whose change handler stops the run.
+Value writeThenGoOn(entry::Args&) {
+  auto sheet = documentSheet(25);
+  sheet->range("S17")->setValue(Value::number(40));
+  outerWentOn = true;
+  return Value::number(1);
+}
+
+TEST_F(OnWorkbook, AChangeHandlerThatStopsTheRunStopsTheOuterRun) {
+  handlerRuns = 0;
+  outerWentOn = false;
+  session.sheet("ホブ創成図")->setChangeHandler([](std::shared_ptr<model::Range>) {
+    entry::Args none({});
+    entry::guarded(entry::Kind::EventHandler, &stopInHandler, none);
+  });
+  application().setEnableEvents(true);
+  entry::Args none({});
+  EXPECT_EQ(entry::guarded(entry::Kind::Function, &writeThenGoOn, none), Value());
+  EXPECT_EQ(handlerRuns, 1);
+  EXPECT_FALSE(outerWentOn);
+  EXPECT_EQ(session.sheet("ホブ創成図")->cell("S17"), Value::number(40));  // written cells stay written
+  EXPECT_FALSE(runState().stopRequested);
+
+  // With events off the write runs no handler and the run goes on.
+  application().setEnableEvents(false);
+  EXPECT_EQ(entry::guarded(entry::Kind::Function, &writeThenGoOn, none), Value::number(1));
+  EXPECT_EQ(handlerRuns, 1);
+}
+
+TEST_F(OnWorkbook, DocumentObjectsOutsideTheTableAreIgnored) {
+  auto sheet = session.sheet("NCﾌﾟﾛｸﾞﾗﾑ");
+  session.call("registerDocumentObject", {Value::number(4), Value::object(sheet)});
+  EXPECT_THROW(documentSheet(4), Failure);
+  EXPECT_NO_THROW(documentSheet(25));
+  EXPECT_EQ(documentSheet(26)->name(), "計算結果（ホブ創成図）");
+}
+
+}  // namespace
+}  // namespace vel
