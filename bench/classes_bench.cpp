@@ -140,30 +140,28 @@ HobProfile hob() {
   return h;
 }
 
-// state.range(0): teeth; range(1): gashes. Reports rows per call.
-void BM_GenerationDiagramPoints(benchmark::State& state) {
-  HobProfile h = hob();
-  const double z = static_cast<double>(state.range(0)), gashes = static_cast<double>(state.range(1));
-  int rows = 0;
-  for (auto _ : state) rows = h.GenerationDiagramPoints(5, z, 0, 0, 1, gashes).rows();
-  state.counters["rows"] = rows;
-  state.counters["ns_per_row"] =
-      benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_GenerationDiagramPoints)->Args({20, 10})->Args({200, 20})->Unit(benchmark::kMicrosecond);
+// One of the two hob generation lists; state.range(0) teeth, range(1)
+// gashes. Reports the rows of the list and the time per row.
+using HobList = vel::gear::PointList (HobProfile::*)(double, double, double, double, double, double);
 
-void BM_GeneratedToothPoints(benchmark::State& state) {
+void BM_HobList(benchmark::State& state, HobList list) {
   HobProfile h = hob();
   const double z = static_cast<double>(state.range(0)), gashes = static_cast<double>(state.range(1));
   int rows = 0;
-  for (auto _ : state) rows = h.GeneratedToothPoints(5, z, 0, 0, 1, gashes).rows();
+  for (auto _ : state) rows = (h.*list)(5, z, 0, 0, 1, gashes).rows();
   state.counters["rows"] = rows;
   state.counters["ns_per_row"] =
       benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_GeneratedToothPoints)->Args({20, 10})->Args({200, 20})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HobList, GenerationDiagramPoints, &HobProfile::GenerationDiagramPoints)
+    ->Args({20, 10})
+    ->Args({200, 20})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HobList, GeneratedToothPoints, &HobProfile::GeneratedToothPoints)
+    ->Args({20, 10})
+    ->Args({200, 20})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
