@@ -67,6 +67,25 @@ TEST_F(Abi, BindCallAndTearDownTwice) {
   EXPECT_EQ(session.call("computeArcCos", {Value::number(0)}), Value::error(2015));
   EXPECT_EQ(session.call("computeInvolute", {Value::text("abc")}), Value::error(2015));
   EXPECT_EQ(session.call("computeLeadRotationAngle", {0.0, 0.0, 5.0}), Value::integer(0));
+
+  // The same through the exported symbol itself, as the host calls it.
+  auto arcCos = reinterpret_cast<VelEntry>(lib.symbol("vel_computeArcCos"));
+  auto freeValue = reinterpret_cast<void (*)(VelValue*)>(lib.symbol("velFreeValue"));
+  VelValue x{};
+  x.type = VEL_DOUBLE;
+  x.n.d = -0.5;
+  VelValue out{};
+  arcCos(&out, &x, 1);
+  EXPECT_EQ(out.type, VEL_DOUBLE);
+  EXPECT_NEAR(out.n.d, 3.14159265358979 / 3, 1e-15);
+  x.type = VEL_STRING;
+  char notANumber[] = "1.5mm";
+  x.text = notANumber;
+  arcCos(&out, &x, 1);
+  EXPECT_EQ(out.type, VEL_ERROR);
+  EXPECT_EQ(out.n.i, 2015);
+  freeValue(&out);
+
   session.tearDown();
   session.tearDown();
   // The library still answers after tearing down, and binds again.

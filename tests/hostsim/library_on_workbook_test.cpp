@@ -86,3 +86,33 @@ TEST_F(OnWorkbook, DocumentObjectsOutsideTheTableAreIgnored) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST_F(OnWorkbook, UnknownThicknessKindIsRefusedAndStopsTheRun) {
+  testing::Instance gear("ToothThickness");
+  gear.let("NumberOfTeeth", 30.0);
+  gear.let("NormalModule", 2.0);
+  gear.let("NormalPressureAngle", 20.0);
+  for (const char* kind : {"obd", "OBD ", "", "ﾏﾀｷﾞ歯厚 "}) {
+    session.user().clearRecords();
+    session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
+    gear.let("ThicknessKind", kind);
+    EXPECT_EQ(gear.get("NormalProfileShift"), Value::number(0)) << kind;  // plain Double after a stop
+    EXPECT_EQ(gear.get("BallCirclePoints", {3.5}), Value()) << kind;     // host value: Empty
+    const auto& boxes = session.user().messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u) << kind;
+    EXPECT_EQ(boxes[0].prompt, "歯厚入力選択が正しく有りません。\r\n処理を中止します。");
+    EXPECT_EQ(boxes[0].buttons, model::kMsgOk);
+    EXPECT_FALSE(boxes[0].title.has_value());
+    EXPECT_EQ(boxes[1].prompt, boxes[0].prompt);
+  }
+  gear.let("ThicknessKind", "ﾋﾟｯﾁ円上円弧歯厚");
+  gear.let("ThicknessValue", 3.14159265358979);
+  EXPECT_NEAR(testing::number(gear.get("NormalProfileShift")), 0, 1e-12);
+  EXPECT_TRUE(session.user().messageBoxes().empty());
+}
+
+}  // namespace
+}  // namespace vel
