@@ -108,6 +108,7 @@ TEST_F(OnWorkbook, UnknownThicknessKindIsRefusedAndStopsTheRun) {
     EXPECT_FALSE(boxes[0].title.has_value());
     EXPECT_EQ(boxes[1].prompt, boxes[0].prompt);
   }
+  session.user().clearRecords();
   gear.let("ThicknessKind", "ﾋﾟｯﾁ円上円弧歯厚");
   gear.let("ThicknessValue", 3.14159265358979);
   EXPECT_NEAR(testing::number(gear.get("NormalProfileShift")), 0, 1e-12);
