@@ -93,7 +93,8 @@ gear::PointList HobProfile::ToothProfilePoints(double step) {
   // no arc to draw: refused as a failure rather than rows that overlap.
   const double perStep = div(90 - PressureAngle, step);
   if (!(step > 0)) fail(ErrorNumber::InvalidCall, "the tip-arc step must be positive");
-  const int n = toInt16(roundUpWhole(perStep)) - 1;
+  // The count is made whole first and converted to a 16-bit integer last.
+  const int n = toInt16(roundUpWhole(perStep) - 1);
   if (n < 0) fail(ErrorNumber::InvalidCall, "the tip arc has no room for its points");
 
   const double alphaR = PressureAngleRad();

@@ -9,6 +9,7 @@
 #include "hob/hob_profile.h"
 #include "hob/tooth_envelope.h"
 #include "host/runtime/arith.h"
+#include "host/runtime/convert.h"
 
 namespace vel::hob {
 
@@ -26,6 +27,9 @@ gear::PointList scanToothSpace(const RackPositions& rack, double x0, double y0, 
   // the scan could not move and would only end when its buffer is full, so
   // it fails at once.
   if (!(q > 0)) fail(ErrorNumber::SubscriptRange, "the scan step is not positive");
+  // The positions are walked with a 16-bit counter up to positions - 1, so
+  // more than 32768 of them overflow it.
+  toInt16(static_cast<double>(rack.positions) - 1);
   const int P = rack.pointsPerPosition;
   if (rack.x.size() != static_cast<std::size_t>(rack.positions) * static_cast<std::size_t>(P) ||
       rack.y.size() != rack.x.size())

@@ -32,7 +32,8 @@ double envelopeScanStep(double m);
 // than q the scan follows horizontal lines to the right-most crossing
 // instead, and back when that moves by more than q. The scan ends with the
 // first point whose x is below q. Fails when the points do not fit the
-// buffer of kGeneratedToothBufferSize (mirror included).
+// buffer of kGeneratedToothBufferSize (mirror included), and with an
+// overflow when there are more than 32768 positions.
 gear::PointList scanToothSpace(const RackPositions& rack, double x0, double y0, double yTop, double q);
 
 }  // namespace vel::hob

@@ -155,6 +155,24 @@ TEST(GeneratedTooth, ZeroDivisorsAndAStillScanFail) {
   EXPECT_EQ(tooth.rawArray()->rows(), 553);
 }
 
+TEST(GeneratedTooth, MorePositionsThanASixteenBitCounterWalksOverflow) {
+  // A rack travel of ds = 2*pi/10/750 per position gives N of about 19665:
+  // the diagram's N still fits 16 bits, the scan's position counter, which
+  // runs to 2N, does not.
+  const double starts = 1.0 / 750;
+  const double ds = (2 * kPi / 20 * starts / 10) * 20;
+  const double N = std::floor((std::sqrt(22.0 * 22 - 17.5 * 17.5) + kPi) / ds) + 1;
+  ASSERT_GT(N, 16384);
+  ASSERT_LT(N, 32767);
+  HobProfile h = workedHob();
+  try {
+    h.GeneratedToothPoints(5, 20, 0, 0, starts, 10);
+    ADD_FAILURE() << "2N + 1 = " << 2 * N + 1 << " positions were scanned";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), ErrorNumber::Overflow);
+  }
+}
+
 // ---- the scan on small fixtures ---------------------------------------------
 
 // One position per list of points; the scan searches the first four segments.

@@ -97,6 +97,22 @@ TEST(HobOutline, TipArcPointCountFollowsTheStep) {
   }
 }
 
+TEST(HobOutline, TipArcPointCountMustFitA16BitInteger) {
+  // 70/step rounds up to 32768: n = 32767 still fits, the rows are 2n + 14.
+  HobProfile fits = workedHob();
+  const gear::PointList p = fits.ToothProfilePoints(70.0 / 32768);
+  EXPECT_EQ(p.rows(), 2 * 32767 + 14);
+  EXPECT_NEAR(rowY(p, 32767 + 6), -2.5, 1e-12);
+  // One more point does not.
+  HobProfile tooMany = workedHob();
+  try {
+    tooMany.ToothProfilePoints(70.0 / 32769);
+    ADD_FAILURE() << "n = 32768 was accepted";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), ErrorNumber::Overflow);
+  }
+}
+
 TEST(HobOutline, SectionsCollapseWhenASwitchIsOff) {
   HobProfile plain = workedHob();
   const gear::PointList p = plain.ToothProfilePoints(5);
