@@ -74,18 +74,19 @@ using vel::entry::Kind;
   VEL_DEFINE(Kind::ClassRelease, vel_##Class##_Release, &vel::entry::releaseInstance)
 #define VEL_DOUBLE_MEMBER(Class, Member, ...) VEL_DEFINE(Kind::DoubleMember, vel_##Class##_##Member, __VA_ARGS__)
 #define VEL_VALUE_MEMBER(Class, Member, ...) VEL_DEFINE(Kind::ValueMember, vel_##Class##_##Member, __VA_ARGS__)
-#define VEL_DOUBLE_FIELD(Class, Type, Field)                                                               \
-  VEL_DEFINE(Kind::DoubleMember, vel_##Class##_##Field,                                                   \
-             [](Args& a) { return Value::number(a.self<Type>().Field); })                                  \
-  VEL_DEFINE(Kind::PropertyLet, vel_##Class##_##Field##_Let, [](Args& a) {                                \
-    a.self<Type>().Field = a.number(1);                                                                    \
-    return Value();                                                                                        \
+#define VEL_DOUBLE_GET(Class, Type, Field) \
+  VEL_DEFINE(Kind::DoubleMember, vel_##Class##_##Field, [](Args& a) { return Value::number(a.self<Type>().Field); })
+#define VEL_TEXT_GET(Class, Type, Field) \
+  VEL_DEFINE(Kind::ValueMember, vel_##Class##_##Field, [](Args& a) { return Value::text(a.self<Type>().Field); })
+#define VEL_DOUBLE_LET(Class, Type, Field)                                 \
+  VEL_DEFINE(Kind::PropertyLet, vel_##Class##_##Field##_Let, [](Args& a) { \
+    a.self<Type>().Field = a.number(1);                                    \
+    return Value();                                                        \
   })
-#define VEL_TEXT_FIELD(Class, Type, Field)                                                                 \
-  VEL_DEFINE(Kind::ValueMember, vel_##Class##_##Field, [](Args& a) { return Value::text(a.self<Type>().Field); }) \
-  VEL_DEFINE(Kind::PropertyLet, vel_##Class##_##Field##_Let, [](Args& a) {                                \
-    a.self<Type>().Field = a.text(1);                                                                      \
-    return Value();                                                                                        \
+#define VEL_TEXT_LET(Class, Type, Field)                                   \
+  VEL_DEFINE(Kind::PropertyLet, vel_##Class##_##Field##_Let, [](Args& a) { \
+    a.self<Type>().Field = a.text(1);                                      \
+    return Value();                                                        \
   })
 #include "host/abi/entries.def"
 #include "host/abi/undef_entry_macros.h"
@@ -112,12 +113,11 @@ struct Row {
   VEL_ROW(Kind::ClassRelease, #Class ".Release", vel_##Class##_Release)
 #define VEL_DOUBLE_MEMBER(Class, Member, ...) VEL_ROW(Kind::DoubleMember, #Class "." #Member, vel_##Class##_##Member)
 #define VEL_VALUE_MEMBER(Class, Member, ...) VEL_ROW(Kind::ValueMember, #Class "." #Member, vel_##Class##_##Member)
-#define VEL_DOUBLE_FIELD(Class, Type, Field)                                  \
-  VEL_ROW(Kind::DoubleMember, #Class "." #Field, vel_##Class##_##Field) \
+#define VEL_DOUBLE_GET(Class, Type, Field) VEL_ROW(Kind::DoubleMember, #Class "." #Field, vel_##Class##_##Field)
+#define VEL_TEXT_GET(Class, Type, Field) VEL_ROW(Kind::ValueMember, #Class "." #Field, vel_##Class##_##Field)
+#define VEL_DOUBLE_LET(Class, Type, Field) \
   VEL_ROW(Kind::PropertyLet, #Class "." #Field ".Let", vel_##Class##_##Field##_Let)
-#define VEL_TEXT_FIELD(Class, Type, Field)                                   \
-  VEL_ROW(Kind::ValueMember, #Class "." #Field, vel_##Class##_##Field) \
-  VEL_ROW(Kind::PropertyLet, #Class "." #Field ".Let", vel_##Class##_##Field##_Let)
+#define VEL_TEXT_LET(Class, Type, Field) VEL_DOUBLE_LET(Class, Type, Field)
 
 const Row kRows[] = {
 #include "host/abi/entries.def"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gear/gear_formulas.h"
@@ -397,20 +398,37 @@ TEST(ToothThicknessEntries, PropertiesAndMembersThroughTheHandle) {
   EXPECT_EQ(tt.get("ToothCentreLinePoints", {60.0}), Value::error());
 }
 
-TEST(ToothThicknessEntries, EveryMemberHasItsEntry) {
-  const char* const members[] = {
-      "Create", "Release", "NumberOfTeeth", "NumberOfTeeth.Let", "NormalModule", "NormalModule.Let",
-      "NormalPressureAngle", "NormalPressureAngle.Let", "HelixAngle", "HelixAngle.Let", "ThicknessKind",
-      "ThicknessKind.Let", "ThicknessValue", "ThicknessValue.Let", "MeasureParameter", "MeasureParameter.Let",
-      "NormalPressureAngleRad", "HelixAngleRad", "TransverseModule", "TransversePressureAngle",
-      "TransversePressureAngleDeg", "PitchDiameter", "BaseDiameter", "BaseHelixAngle", "BaseHelixAngleDeg", "Lead",
-      "NormalProfileShift", "TransverseProfileShift", "BaseSpaceAngle", "BaseSpaceAngleDeg",
-      "ProfileShiftFromSpaceAngle", "OverBallDiameter", "DiametralOverBallDiameter", "BallContactDiameter",
-      "SpanMeasurement", "SpanTeethNumber", "ThicknessAtDiameter", "BaseSpaceAngleForBall", "EquivalentModule",
-      "EquivalentHelixAngle", "NormalToTransverseAllowance", "TransverseToNormalAllowance", "AllowanceToShift",
-      "ShiftToAllowance", "Involute", "InverseInvolute", "InvolutePoints", "CirclePoints", "ToothCentreLinePoints",
-      "BallCirclePoints", "BallSectionPoints"};
-  for (const char* m : members) EXPECT_NE(velFindEntry((std::string("ToothThickness.") + m).c_str()), nullptr) << m;
+TEST(ToothThicknessEntries, EveryMemberHasItsEntryInThePublishedOrder) {
+  // The class's rows of the entry table, in table order, with their kinds:
+  // the seven lets, the seven gets, then the derived members.
+  constexpr int let = 3, dbl = 4, val = 5;
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"Create", 6}, {"Release", 7},
+      {"NumberOfTeeth.Let", let}, {"NormalModule.Let", let}, {"NormalPressureAngle.Let", let},
+      {"HelixAngle.Let", let}, {"ThicknessKind.Let", let}, {"ThicknessValue.Let", let},
+      {"MeasureParameter.Let", let},
+      {"NumberOfTeeth", dbl}, {"NormalModule", dbl}, {"NormalPressureAngle", dbl}, {"HelixAngle", dbl},
+      {"ThicknessKind", val}, {"ThicknessValue", dbl}, {"MeasureParameter", dbl},
+      {"NormalPressureAngleRad", dbl}, {"HelixAngleRad", dbl}, {"TransverseModule", dbl},
+      {"TransversePressureAngle", dbl}, {"TransversePressureAngleDeg", dbl}, {"PitchDiameter", dbl},
+      {"BaseDiameter", dbl}, {"BaseHelixAngle", dbl}, {"BaseHelixAngleDeg", dbl}, {"Lead", dbl},
+      {"NormalProfileShift", dbl}, {"TransverseProfileShift", dbl}, {"BaseSpaceAngle", dbl},
+      {"BaseSpaceAngleDeg", dbl}, {"ProfileShiftFromSpaceAngle", val}, {"OverBallDiameter", val},
+      {"DiametralOverBallDiameter", val}, {"BallContactDiameter", val}, {"SpanMeasurement", val},
+      {"SpanTeethNumber", dbl}, {"ThicknessAtDiameter", val}, {"BaseSpaceAngleForBall", val},
+      {"EquivalentModule", val}, {"EquivalentHelixAngle", val}, {"NormalToTransverseAllowance", dbl},
+      {"TransverseToNormalAllowance", dbl}, {"AllowanceToShift", dbl}, {"ShiftToAllowance", dbl},
+      {"Involute", val}, {"InverseInvolute", val}, {"InvolutePoints", val}, {"CirclePoints", val},
+      {"ToothCentreLinePoints", val}, {"BallCirclePoints", val}, {"BallSectionPoints", val}};
+  const std::string prefix = "ToothThickness.";
+  std::vector<std::pair<std::string, int>> table;
+  for (int32_t i = 0; i < velEntryCount(); ++i) {
+    const std::string name = velEntryName(i);
+    if (name.rfind(prefix, 0) == 0) table.emplace_back(name.substr(prefix.size()), velEntryKind(i));
+  }
+  EXPECT_EQ(table, expected);
+  for (const auto& [m, kind] : expected)
+    EXPECT_NE(velFindEntry((prefix + m).c_str()), nullptr) << m;
 }
 
 // ---- point lists -------------------------------------------------------------

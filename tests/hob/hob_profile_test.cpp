@@ -1,4 +1,5 @@
 #include "hob/hob_profile.h"
+#include "include/velcalc.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,36 @@ TEST(HobProfileEntries, ResultsAndFailureResults) {
   EXPECT_EQ(hob.get("GeneratedPointX", {30.0, 0.35, 37.6, 40.0, 35.0, 3.0}), Value::error());
   hob.let("PressureAngle", Value::number(0));
   EXPECT_TRUE(std::isnan(hob.get("DatumAddendum").rawDouble()));
+}
+
+}  // namespace
+}  // namespace vel::hob
+
+namespace vel::hob {
+namespace {
+
+TEST(HobProfileEntries, TableOrderIsLetsThenGetsThenMembers) {
+  const std::vector<std::string> properties = {
+      "Module",       "PressureAngle", "Addendum",     "Thickness",          "WholeDepth",
+      "TipRadius",    "Chamfer",       "ChamferHeight", "ChamferAngle",      "Protuberance",
+      "ProtuberanceAmount", "ProtuberanceAngle", "ProtuberanceHeight"};
+  std::vector<std::string> expected = {"Create", "Release"};
+  for (const auto& p : properties) expected.push_back(p + ".Let");
+  for (const auto& p : properties) expected.push_back(p);
+  for (const char* m : {"PressureAngleRad", "ChamferAngleRad", "ProtuberanceAngleRad", "HalfPitch", "DatumAddendum",
+                        "TipWidth", "MaxTipRadius", "RootLandHalfWidth", "TipRadiusHeight",
+                        "ProtuberanceTransitionHeight", "RootDiameter", "FormDiameter", "ChamferStartDiameter",
+                        "GeneratedPointX", "ChamferedThicknessAt", "ChamferHeightForStartDiameter",
+                        "TipZoneBelowBaseCircle", "ToothProfilePoints", "TransverseProfilePoints",
+                        "GenerationDiagramPoints", "GeneratedToothPoints"})
+    expected.push_back(m);
+  const std::string prefix = "HobProfile.";
+  std::vector<std::string> table;
+  for (int32_t i = 0; i < velEntryCount(); ++i) {
+    const std::string name = velEntryName(i);
+    if (name.rfind(prefix, 0) == 0) table.push_back(name.substr(prefix.size()));
+  }
+  EXPECT_EQ(table, expected);
 }
 
 }  // namespace
