@@ -7,7 +7,6 @@
 // space; x positive to the right. The neighbouring tooth centres lie at
 // +-pi/z from the y axis. r is the reference radius, ds the rack travel
 // between two cutting teeth of the hob. Angles in radians.
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -24,6 +23,11 @@ namespace {
 
 double referenceRadius(const HobProfile& hob, double z, double beta) {
   return div(div(z * hob.Module, std::cos(gear::degToRad(beta))), 2);
+}
+
+// Each outline followed by one gap row, none after the last.
+std::int64_t diagramRows(const RackPositions& g) {
+  return static_cast<std::int64_t>(g.positions) * (g.pointsPerPosition + 1) - 1;
 }
 
 RackPositions rollOutline(HobProfile& hob, double step, double z, double beta, double x, double starts, double gashes) {
@@ -43,6 +47,7 @@ RackPositions rollOutline(HobProfile& hob, double step, double z, double beta, d
   RackPositions g;
   g.positions = 2 * N + 1;
   g.pointsPerPosition = P;
+  if (diagramRows(g) > kMaxGenerationDiagramRows) fail(ErrorNumber::Overflow, "the generation diagram is too long");
   const auto total = static_cast<std::size_t>(g.positions) * static_cast<std::size_t>(P);
   g.x.reserve(total);
   g.y.reserve(total);
@@ -71,10 +76,7 @@ RackPositions rollOutline(HobProfile& hob, double step, double z, double beta, d
 gear::PointList HobProfile::GenerationDiagramPoints(double step, double z, double beta, double x, double starts,
                                                     double gashes) {
   const RackPositions g = rollOutline(*this, step, z, beta, x, starts, gashes);
-  // Each outline followed by one gap row, none after the last.
-  const std::int64_t rows = static_cast<std::int64_t>(g.positions) * (g.pointsPerPosition + 1) - 1;
-  if (rows > INT32_MAX) fail(ErrorNumber::Overflow, "the generation diagram has too many rows");
-  gear::PointList list = gear::PointList::zeroBased(static_cast<int>(rows));
+  gear::PointList list = gear::PointList::zeroBased(static_cast<int>(diagramRows(g)));
   int row = 0;
   std::size_t at = 0;
   for (int p = 0; p < g.positions; ++p) {

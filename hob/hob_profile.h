@@ -21,6 +21,7 @@
 // Only the point lists write into the properties (the switch normalisation).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,11 @@ inline constexpr int kChamferHeightMaxHalvings = 200;
 // transition and tip-radius heights by this much (mm).
 inline constexpr double kProtuberanceHeightMargin = 0.00001;
 
+// The longest generation diagram made: as many rows as one sheet column
+// holds below the result tables' header rows (the diagram is drawn from row
+// 4 of a sheet of 1048576 rows). A longer one could never be drawn, and
+// refusing it keeps the memory of one call bounded.
+inline constexpr std::int64_t kMaxGenerationDiagramRows = 1048576 - 3;
 // The envelope scan collects its points in a buffer numbered 0..100000.
 inline constexpr int kGeneratedToothBufferSize = 100001;
 

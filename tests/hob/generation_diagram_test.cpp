@@ -158,7 +158,8 @@ TEST(GeneratedTooth, ZeroDivisorsAndAStillScanFail) {
 TEST(GeneratedTooth, MorePositionsThanASixteenBitCounterWalksOverflow) {
   // A rack travel of ds = 2*pi/10/750 per position gives N of about 19665:
   // the diagram's N still fits 16 bits, the scan's position counter, which
-  // runs to 2N, does not.
+  // runs to 2N, does not. Step 70 leaves the tip arcs without points (14
+  // per outline), so the diagram itself stays within its row limit.
   const double starts = 1.0 / 750;
   const double ds = (2 * kPi / 20 * starts / 10) * 20;
   const double N = std::floor((std::sqrt(22.0 * 22 - 17.5 * 17.5) + kPi) / ds) + 1;
@@ -166,11 +167,27 @@ TEST(GeneratedTooth, MorePositionsThanASixteenBitCounterWalksOverflow) {
   ASSERT_LT(N, 32767);
   HobProfile h = workedHob();
   try {
-    h.GeneratedToothPoints(5, 20, 0, 0, starts, 10);
+    h.GeneratedToothPoints(70, 20, 0, 0, starts, 10);
     ADD_FAILURE() << "2N + 1 = " << 2 * N + 1 << " positions were scanned";
   } catch (const Failure& f) {
     EXPECT_EQ(f.number(), ErrorNumber::Overflow);
   }
+}
+
+TEST(GenerationDiagram, LongerThanASheetColumnFails) {
+  // Step 0.0025 gives outlines of 56012 points: 55 positions make about
+  // 3.1 million rows, which no result sheet could hold.
+  HobProfile h = workedHob();
+  for (auto member : {&HobProfile::GenerationDiagramPoints, &HobProfile::GeneratedToothPoints}) {
+    try {
+      (h.*member)(0.0025, 20, 0, 0, 1, 10);
+      ADD_FAILURE() << "a diagram beyond the row limit was made";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number(), ErrorNumber::Overflow);
+    }
+  }
+  // The largest practical diagram stays within it.
+  EXPECT_LT(h.GenerationDiagramPoints(5, 200, 0, 0, 1, 20).rows(), kMaxGenerationDiagramRows);
 }
 
 // ---- the scan on small fixtures ---------------------------------------------
