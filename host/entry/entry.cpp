@@ -1,5 +1,6 @@
 #include "host/entry/entry.h"
 
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -78,6 +79,18 @@ Value failureResult(Kind kind) {
   }
 }
 
+// No entry answers an infinity or a NaN: a product that overflowed on the
+// way is a failure of the work like a zero divisor.
+bool holdsNonFinite(const Value& v) {
+  if (v.type() == ValueType::Double || v.type() == ValueType::Date) return !std::isfinite(v.rawDouble());
+  if (!v.isArray() || !v.rawArray()) return false;
+  const Array2D& a = *v.rawArray();
+  for (int i = a.lower1(); i <= a.upper1(); ++i)
+    for (int j = a.lower2(); j <= a.upper2(); ++j)
+      if (holdsNonFinite(a.at(i, j))) return true;
+  return false;
+}
+
 Value stoppedResult(Kind kind) { return kind == Kind::DoubleMember ? Value::number(0.0) : Value(); }
 
 }  // namespace
@@ -89,6 +102,7 @@ Value guarded(Kind kind, Callable fn, Args& args) noexcept {
   bool stopped = false;
   try {
     result = fn(args);
+    if (holdsNonFinite(result)) fail(ErrorNumber::Overflow, "result is not a finite number");
     // A nested entry may have stopped the run after our last host call.
     if (run.stopRequested) throw RunStopped();
   } catch (const RunStopped&) {

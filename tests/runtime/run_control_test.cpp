@@ -33,6 +33,12 @@ Value failing(Args&) { fail(ErrorNumber::DivisionByZero, "x"); }
 Value stopping(Args&) { endRun(); }
 Value unexpected(Args&) { throw std::logic_error("bug"); }
 Value answering(Args&) { return Value::number(2.5); }
+Value overflowing(Args&) { return Value::number(1e300 * 1e300); }
+Value overflowingList(Args&) {
+  Array2D a(0, 1, 0, 1);
+  a.at(1, 1) = Value::number(-1e300 * 1e300);
+  return Value(a);
+}
 
 TEST_F(RunControl, FailureAndStopResultsPerKind) {
   struct Case {
@@ -75,6 +81,13 @@ Value outerRun(Args&) {
   throwIfRunStopped();  // what every host call that can run an entry does
   ADD_FAILURE() << "the outer run went on after the nested stop";
   return Value::number(1);
+}
+
+TEST_F(RunControl, NonFiniteResultsAreFailures) {
+  Args a({});
+  EXPECT_EQ(guarded(Kind::Function, &overflowing, a), Value::error(2015));
+  EXPECT_EQ(guarded(Kind::ValueMember, &overflowingList, a), Value::error(2015));
+  EXPECT_TRUE(std::isnan(guarded(Kind::DoubleMember, &overflowing, a).rawDouble()));
 }
 
 TEST_F(RunControl, NestedStopStopsTheOuterRun) {

@@ -1,0 +1,88 @@
+// Every entry of the table against hostile arguments: texts where numbers
+// belong, zeros, huge and negative values, error values, switch and kind
+// texts in the wrong places. Each call must return (no crash, no hang, no
+// escaping failure), and no function may answer an infinity or a NaN.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hostsim/hostsim.h"
+#include "include/velcalc.h"
+
+namespace vel {
+namespace {
+
+std::vector<Value> hostileValues() {
+  return {Value::number(0),     Value::number(1),         Value::number(-1),    Value::number(2),
+          Value::number(3.5),   Value::number(20),        Value::number(30),    Value::number(90),
+          Value::number(-90),   Value::number(0.5),       Value::number(1e-300), Value::number(1e300),
+          Value::number(-1e300), Value::number(1e6),      Value::integer(0),    Value(),
+          Value::text("abc"),   Value::text(""),          Value::text("あり"),  Value::text("なし"),
+          Value::text("OBD"),   Value::text("歯直転位係数"), Value::text("ﾏﾀｷﾞ歯厚"), Value::text("RH"),
+          Value::text("plus"),  Value::boolean(true),     Value::error(2015),   Value::text("2.5")};
+}
+
+bool isSafeResult(int kind, const Value& r) {
+  if (r.type() != ValueType::Double) return true;
+  const double d = r.rawDouble();
+  // A plain-Double member answers a failure with NaN; nothing answers an infinity.
+  return std::isfinite(d) || (kind == VEL_KIND_DOUBLE_MEMBER && std::isnan(d));
+}
+
+TEST(EntrySweep, EveryEntrySurvivesHostileArguments) {
+  hostsim::Session session([](const std::string& name) { return velFindEntry(name.c_str()); });
+  session.bind();
+  const auto pool = hostileValues();
+  std::mt19937 rng(20261221);
+  // Mostly numbers, so that the work gets past the argument conversions.
+  const std::size_t numbers = 14;
+  auto pick = [&] {
+    const std::size_t limit = rng() % 4 == 0 ? pool.size() : numbers;
+    return pool[std::uniform_int_distribution<std::size_t>(0, limit - 1)(rng)];
+  };
+
+  double slowest = 0;
+  std::string slowestName;
+  for (int32_t i = 0; i < velEntryCount(); ++i) {
+    const std::string name = velEntryName(i);
+    const int kind = velEntryKind(i);
+    if (name == "SetThisWorkbook" || name == "TearDown" || name == "registerDocumentObject" ||
+        name == "registerHostService" || kind == VEL_KIND_CLASS_CREATE || kind == VEL_KIND_CLASS_RELEASE)
+      continue;
+    const bool member = name.find('.') != std::string::npos;
+    const std::string cls = member ? name.substr(0, name.find('.')) : "";
+    for (int trial = 0; trial < 300; ++trial) {
+      std::vector<Value> args;
+      Value handle;
+      if (member) {
+        handle = session.call(cls + ".Create");
+        // Random properties through every let of the class.
+        for (int32_t j = 0; j < velEntryCount(); ++j) {
+          const std::string other = velEntryName(j);
+          if (other.rfind(cls + ".", 0) == 0 && velEntryKind(j) == VEL_KIND_PROPERTY_LET && rng() % 3 != 0)
+            session.call(other, {handle, pick()});
+        }
+        args.push_back(handle);
+      }
+      const int n = static_cast<int>(rng() % 8);
+      for (int k = 0; k < n; ++k) args.push_back(pick());
+      session.user().clearRecords();
+      const auto start = std::chrono::steady_clock::now();
+      const Value r = session.call(name, args);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (seconds > slowest) slowest = seconds, slowestName = name;
+      EXPECT_TRUE(isSafeResult(kind, r)) << name << " trial " << trial;
+      if (member) session.call(cls + ".Release", {handle});
+    }
+  }
+  // No single call may take long: every loop of the library is bounded.
+  EXPECT_LT(slowest, 2.0) << slowestName;
+  session.tearDown();
+}
+
+}  // namespace
+}  // namespace vel
