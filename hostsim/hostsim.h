@@ -8,4 +8,5 @@
 #include "hostsim/forms.h"
 #include "hostsim/scripted_user.h"
 #include "hostsim/session.h"
+#include "hostsim/workbook_dialogs.h"
 #include "hostsim/workbook.h"

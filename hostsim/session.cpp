@@ -1,4 +1,5 @@
 #include "hostsim/session.h"
+#include "hostsim/workbook_dialogs.h"
 
 #include <dlfcn.h>
 
@@ -10,8 +11,9 @@ namespace {
 
 Session* currentSession = nullptr;
 
+// The workbook's own dialogs, by createUserObject type.
 std::map<int, FormFactory>& defaultFactories() {
-  static std::map<int, FormFactory> f;
+  static std::map<int, FormFactory> f = {{3, makeStandardProfileForm}};
   return f;
 }
 

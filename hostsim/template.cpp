@@ -63,7 +63,7 @@ struct UnlockedCells {
 };
 constexpr UnlockedCells kUnlocked[] = {
     {"ホブ創成図", "C5:C14,C17:C29,S17:S18"},
-    {"ホブ歯形", "D5:D17"},
+    {"ホブ歯形", "D5:D17,K11"},
     {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", "M2"},
     {"歯厚計算", "C12:C14,F20"},
     {"調整&NCプログラム出力", "C11:C14"},

@@ -1,5 +1,7 @@
 #include "host/abi/modules.h"
 
+#include "hob/hob_entries.h"
+
 namespace vel::abi {
 
 std::vector<ModuleDescriptor> libraryModules() {
@@ -8,6 +10,9 @@ std::vector<ModuleDescriptor> libraryModules() {
   return {
       {"gear", nullptr, nullptr, nullptr},
       {"hob", nullptr, nullptr, nullptr},
+      {"hobGenerationRun", nullptr, nullptr, &vel::hob::resetHobGenerationState},
+      vel::hob::hobProfileSheetModule(),
+      vel::hob::standardProfileDialogModule(),
   };
 }
 

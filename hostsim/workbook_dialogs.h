@@ -1,0 +1,17 @@
+// The workbook's dialogs as stand-in forms, by createUserObject type. Each
+// maker adds the dialog's controls by their form names and wires their
+// events to the library's handler entries.
+#pragma once
+
+#include <memory>
+
+#include "hostsim/forms.h"
+
+namespace vel::hostsim {
+
+class Session;
+
+// Type 3: the standard hob profile dialog.
+std::shared_ptr<ScriptedForm> makeStandardProfileForm(Session& session);
+
+}  // namespace vel::hostsim
