@@ -144,6 +144,16 @@ TEST(VelcalcCommand, CallsAClassMemberWithProperties) {
             "0\n");
 }
 
+TEST(VelcalcCommand, RunsTheHobGenerationJob) {
+  const std::string out =
+      commandOutput(std::string(VELCALC_COMMAND_PATH) + " run " + VELCALC_EXAMPLES_DIR + "/hob-generation.job");
+  // S5:S11: outside diameter, thickness there, no chamfer, tip zone, form and root diameters.
+  EXPECT_NE(out.find("ホブ創成図!S5:S11 = (Array 1 To 7, 1 To 1)\n44\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nなし\n37.6381226031559\n35\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("3.44155823088508\t21.729143493093"), std::string::npos) << out;
+  EXPECT_EQ(out.find("message:"), std::string::npos) << out;
+}
+
 TEST(VelcalcCommand, RunsTheExampleJob) {
   const std::string out =
       commandOutput(std::string(VELCALC_COMMAND_PATH) + " run " + VELCALC_EXAMPLES_DIR + "/gear-formulas.job");
