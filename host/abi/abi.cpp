@@ -12,6 +12,7 @@
 // Headers of the modules whose entries the table lists.
 #include "gear/gear_entries.h"
 #include "hob/hob_entries.h"
+#include "singlecutter/singlecutter_entries.h"
 
 namespace vel::abi {
 
