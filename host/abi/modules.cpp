@@ -1,6 +1,7 @@
 #include "host/abi/modules.h"
 
 #include "hob/hob_entries.h"
+#include "singlecutter/single_cutter_state.h"
 
 namespace vel::abi {
 
@@ -13,6 +14,7 @@ std::vector<ModuleDescriptor> libraryModules() {
       {"hobGenerationRun", nullptr, nullptr, &vel::hob::resetHobGenerationState},
       vel::hob::hobProfileSheetModule(),
       vel::hob::standardProfileDialogModule(),
+      vel::singlecutter::singleCutterModule(),
   };
 }
 

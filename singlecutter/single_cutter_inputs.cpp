@@ -1,0 +1,237 @@
+// Reading one single-cutter set-up, the tool lookup and the converted gear.
+//
+// Notation: z teeth, mn normal module (mm), an normal pressure angle, b helix
+// angle (degrees as the cells and properties hold them), xn normal
+// profile-shift coefficient, phi the tool's flank angle (degrees). Cells are
+// read as values: number rows through the Double conversion (Empty is 0),
+// integer rows rounded half to even into 16 bits, text rows as their text.
+#include "singlecutter/single_cutter_inputs.h"
+
+#include <algorithm>
+#include <string>
+
+#include "gear/profile_shift.h"
+#include "gear/thickness_kinds.h"
+#include "host/runtime/arith.h"
+#include "host/runtime/convert.h"
+#include "host/runtime/run.h"
+#include "singlecutter/single_cutter_state.h"
+#include "singlecutter/tool_setup.h"
+
+namespace vel::singlecutter {
+
+namespace {
+
+// The hob generation sheet's cells the calculation reads.
+constexpr const char* kBlankTipDiameterCell = "C13";
+constexpr const char* kSheetProfileShiftCell = "F10";
+constexpr const char* kTeethCell = "C5";
+constexpr const char* kModuleCell = "C6";
+constexpr const char* kPressureAngleCell = "C7";
+constexpr const char* kHelixAngleCell = "C8";
+constexpr const char* kHobAddendumCell = "C19";
+constexpr const char* kHobThicknessCell = "C20";
+constexpr const char* kHobWholeDepthCell = "C21";
+constexpr const char* kHobTipRadiusCell = "C22";
+
+// convertToPressureAngle takes the module and the helix angle of the
+// converted gear with these fixed shift and tooth-count arguments.
+constexpr double kConversionShift = 0;
+constexpr double kConversionTeeth = 30;
+
+const std::string kStopLine = "計算を中止します。";
+
+double numberAt(model::Worksheet& s, const char* address) { return toDouble(s.range(address)->value()); }
+double numberAt(model::Worksheet& s, int row, int column) { return toDouble(s.cells(row, column)->value()); }
+int16_t integerAt(model::Worksheet& s, int row, int column) { return toInt16(s.cells(row, column)->value()); }
+std::string textAt(model::Worksheet& s, int row, int column) { return toText(s.cells(row, column)->value()); }
+
+[[noreturn]] void refuse(const std::string& firstLine) {
+  msgBox(firstLine + "\r\n" + kStopLine);
+  endRun();
+}
+
+// The first tool column whose name equals `name` exactly, or 0.
+int lookUpToolColumn(model::Worksheet& toolList, const std::string& name) {
+  for (int c = tool_table::kFirstColumn; c <= tool_table::kLastColumn; ++c)
+    if (textAt(toolList, tool_table::kNameRow, c) == name) return c;
+  return 0;
+}
+
+std::string selectedToolName(model::Worksheet& setupSheet) {
+  return textAt(setupSheet, kSelectedToolRow, kSelectedToolColumn);
+}
+
+void readFinishingSettings(SingleCutterState& s, model::Worksheet& setup, int col) {
+  using namespace setup_row;
+  s.stockAllowance = numberAt(setup, kStockAllowance, col);
+  s.startCount = integerAt(setup, kStartCount, col);
+  s.gashCount = integerAt(setup, kGashCount, col);
+  if (s.gashCount <= 0 || s.startCount <= 0) refuse("口数・溝数 を正しく設定してください");
+  s.manualCountSwitch = textAt(setup, kManualCountSwitch, col);
+  s.manualTipCount = integerAt(setup, kManualTipCount, col);
+  s.manualRootCount = integerAt(setup, kManualRootCount, col);
+  s.tipShiftSwitch = textAt(setup, kTipShiftSwitch, col);
+  s.tipShiftAmount = numberAt(setup, kTipShiftAmount, col);
+  s.tipShiftPasses = integerAt(setup, kTipShiftPasses, col);
+  s.chamferSwitch = textAt(setup, kChamferSwitch, col);
+  s.chamferDiameter = numberAt(setup, kChamferDiameter, col);
+  s.tipRadiusCorrectionSwitch = textAt(setup, kTipCorrectionSwitch, col);
+  if (s.tipRadiusCorrectionSwitch == kSwitchOn) {
+    s.tipCorrectionAngle = numberAt(setup, kTipCorrectionAngle, col);
+    s.tipCorrectionLength = numberAt(setup, kTipCorrectionLength, col);
+  } else {
+    s.tipCorrectionAngle = 0;
+    s.tipCorrectionLength = 0;
+  }
+  s.convertGearSwitch = textAt(setup, kConvertGearSwitch, col);
+  s.shiftCorrectionMode = textAt(setup, kShiftCorrectionMode, col);
+}
+
+// The rough set-up's root offsets, read through the active sheet after the
+// set-up sheet is selected. n is the larger of the two columns' counts of
+// numbers, and that many rows are read from row 13 whatever lies between:
+// an empty cell in that stretch is a 0.
+void readRootOffsets(SingleCutterState& s, model::Worksheet& setup, int col) {
+  using namespace root_offset_table;
+  auto& app = application();
+  setup.select();
+  auto active = app.activeSheet();
+  auto& wf = app.worksheetFunction();
+  const auto column = [&](int c) {
+    return active->range(*active->cells(kFirstRow, c), *active->cells(kLastReadRow, c));
+  };
+  const double nX = wf.count(*column(col));
+  const double nY = wf.count(*column(col + 1));
+  const int n = static_cast<int>(std::max(nX, nY));
+  // A list whose cells hold no number (a text passes the run command's
+  // non-empty test) would leave a table without rows: refuse it as the run
+  // command refuses an empty list.
+  if (n == 0) refuse("歯底オフセット座標を入力してください。");
+  s.rootOffsets = DoubleTable(0, n - 1, 1, 2);
+  for (int i = 0; i <= n - 1; ++i) {
+    s.rootOffsets.at(i, 1) = toDouble(active->cells(kFirstRow + i, col)->value());
+    s.rootOffsets.at(i, 2) = toDouble(active->cells(kFirstRow + i, col + 1)->value());
+  }
+  s.chamferSwitch = kSwitchOff;
+}
+
+}  // namespace
+
+bool isFinishingColumn(int column) {
+  return column == setup_column::kFinishing1 || column == setup_column::kFinishing2 ||
+         column == setup_column::kFinishing3;
+}
+
+void readSingleCutterInputs(int16_t col) {
+  auto& s = singleCutterState();
+  auto hobSheet = documentSheet(kHobGenerationSheet);
+  auto setup = documentSheet(kSetupSheet);
+  auto toolList = documentSheet(kToolListSheet);
+
+  s.blankTipDiameter = numberAt(*hobSheet, kBlankTipDiameterCell);
+  s.sheetProfileShift = numberAt(*hobSheet, kSheetProfileShiftCell);
+
+  s.inputGear = std::make_shared<gear::ToothThickness>();
+  auto& g = *s.inputGear;
+  g.NumberOfTeeth = numberAt(*hobSheet, kTeethCell);
+  g.NormalModule = numberAt(*hobSheet, kModuleCell);
+  g.NormalPressureAngle = numberAt(*hobSheet, kPressureAngleCell);
+  g.HelixAngle = numberAt(*hobSheet, kHelixAngleCell);
+  g.ThicknessKind = gear::thickness_kind::kNormalShift;
+  if (isFinishingColumn(col)) {
+    g.ThicknessValue = numberAt(*setup, setup_row::kProfileShift, col);
+    s.isRoughSetup = 0;
+  } else {
+    g.ThicknessValue = s.sheetProfileShift;
+    s.isRoughSetup = -1;
+  }
+
+  s.inputHob = std::make_shared<hob::HobProfile>();
+  auto& h = *s.inputHob;
+  h.Module = g.NormalModule;
+  h.PressureAngle = g.NormalPressureAngle;
+  h.Addendum = numberAt(*hobSheet, kHobAddendumCell);
+  h.Thickness = numberAt(*hobSheet, kHobThicknessCell);
+  h.WholeDepth = numberAt(*hobSheet, kHobWholeDepthCell);
+  h.TipRadius = numberAt(*hobSheet, kHobTipRadiusCell);
+
+  const int toolColumn = lookUpToolColumn(*toolList, selectedToolName(*setup));
+  // No tool of that name: the tool's cells cannot be reached, and the run
+  // fails here as a failure of the work.
+  if (toolColumn == 0) fail(ErrorNumber::HostCall, "the selected tool is not in the tool list");
+  auto dimensions = toolList->range(*toolList->cells(tool_table::kTipRadiusRow, toolColumn),
+                                    *toolList->cells(tool_table::kSecondBodyRow, toolColumn));
+  if (application().worksheetFunction().countA(*dimensions) != tool_table::kDimensionCount)
+    refuse("工具諸元を全て入力してください。");
+  makeDiskHobTool(numberAt(*toolList, tool_table::kTipRadiusRow, toolColumn),
+                  numberAt(*toolList, tool_table::kTipWidthRow, toolColumn),
+                  numberAt(*toolList, tool_table::kFlankAngleRow, toolColumn),
+                  numberAt(*toolList, tool_table::kBladeHeightRow, toolColumn),
+                  numberAt(*toolList, tool_table::kSecondBodyRow, toolColumn),
+                  numberAt(*toolList, tool_table::kBodyWidthRow, toolColumn));
+
+  if (s.isRoughSetup == 0)
+    readFinishingSettings(s, *setup, col);
+  else
+    readRootOffsets(s, *setup, col);
+
+  s.reversePasses = col == setup_column::kFinishing2 ? -1 : 0;
+}
+
+void buildConvertedGear() {
+  auto& s = singleCutterState();
+  if (!s.inputGear || !s.inputHob) fail(ErrorNumber::ObjectRequired, "the set-up has not been read");
+  if (s.isRoughSetup != 0 || s.convertGearSwitch != kSwitchOn) s.convertGearSwitch = kSwitchOff;
+  if (s.convertGearSwitch == kSwitchOff) {
+    s.workGear = s.inputGear;
+    s.workHob = s.inputHob;
+    return;
+  }
+  if (!s.cutterTool) fail(ErrorNumber::ObjectRequired, "no tool has been built");
+  const auto& in = *s.inputGear;
+  const double mn = in.NormalModule;
+  const double an = in.NormalPressureAngle;
+  const double b = in.HelixAngle;
+  const double xn = in.NormalProfileShift();
+  const double z = in.NumberOfTeeth;
+  const double phi = s.cutterTool->FlankAngle;
+
+  auto converted = std::make_shared<gear::ToothThickness>();
+  converted->NumberOfTeeth = z;
+  converted->NormalModule = toDouble(gear::convertToPressureAngle(
+      mn, an, b, phi, gear::pressure_angle_result::kModule, kConversionShift, kConversionTeeth));
+  converted->NormalPressureAngle = phi;
+  converted->HelixAngle = toDouble(gear::convertToPressureAngle(
+      mn, an, b, phi, gear::pressure_angle_result::kHelixAngle, kConversionShift, kConversionTeeth));
+  converted->ThicknessKind = gear::thickness_kind::kNormalShift;
+  converted->ThicknessValue = toDouble(
+      gear::convertToPressureAngle(mn, an, b, phi, gear::pressure_angle_result::kProfileShift, xn, z));
+  s.workGear = converted;
+
+  // The converted hob reaches the root circle that the hob as read cuts on
+  // the gear as read.
+  s.rootDiameter = s.inputHob->RootDiameter(z, b, xn);
+  const double mn2 = converted->NormalModule;
+  const double d2 = converted->PitchDiameter();
+  const double xn2 = converted->NormalProfileShift();
+  auto hob = std::make_shared<hob::HobProfile>();
+  hob->Module = mn2;
+  hob->PressureAngle = converted->NormalPressureAngle;
+  hob->Addendum = d2 / 2 + mn2 * xn2 - s.rootDiameter / 2;
+  hob->Thickness = mn2 * kPi / 2;
+  hob->WholeDepth = s.inputHob->WholeDepth;
+  hob->TipRadius = s.inputHob->TipRadius;
+  s.workHob = hob;
+}
+
+Value findSelectedToolColumn() {
+  auto setup = sheetNamed(kSetupSheetName);
+  const std::string name = selectedToolName(*setup);
+  auto toolList = sheetNamed(kToolListSheetName);
+  for (int i = 1; i <= 11; ++i)
+    if (textAt(*toolList, tool_table::kNameRow, i + 3) == name) return Value::number(i + 3);
+  return Value();
+}
+
+}  // namespace vel::singlecutter
