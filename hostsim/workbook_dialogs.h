@@ -13,5 +13,9 @@ class Session;
 
 // Type 3: the standard hob profile dialog.
 std::shared_ptr<ScriptedForm> makeStandardProfileForm(Session& session);
+// Type 0: the rough pass placement dialog (modeless).
+std::shared_ptr<ScriptedForm> makeRoughPassForm(Session& session);
+// Type 5: the navigation menu (modeless).
+std::shared_ptr<ScriptedForm> makeNavigationMenuForm(Session& session);
 
 }  // namespace vel::hostsim

@@ -35,16 +35,11 @@ ToolShape& cutterOf(SingleCutterState& s) {
   return *s.cutterTool;
 }
 
-// Machine coordinates (angle, X, R) of a pass at rotation `angle`, travel y
-// and radial z, turned by f radians.
-struct Flank {
-  double A, B, C;
-};
+}  // namespace
+
 Flank machineFlank(double angle, double y, double z, double f) {
   return {angle - div(180 * f, kPi), y * std::cos(f) - z * std::sin(f), y * std::sin(f) + z * std::cos(f)};
 }
-
-}  // namespace
 
 void computeGeneratingSteps() {
   auto& s = singleCutterState();

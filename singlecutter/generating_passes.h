@@ -42,4 +42,11 @@ void reversePassRows(DoubleTable& passes, DoubleTable& coordinates);
 double computeOffsetTransverseAngleDeg(const Value& a, const Value& b, const Value& c);
 double computeOffsetBaseHelixAngleDeg(const Value& a, const Value& b, const Value& c);
 
+// Machine coordinates (angle, X, R) of a pass at rotation `angle`, travel y
+// and radial z, turned by f radians.
+struct Flank {
+  double A, B, C;
+};
+Flank machineFlank(double angle, double y, double z, double f);
+
 }  // namespace vel::singlecutter

@@ -15,6 +15,7 @@
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
+#include "singlecutter/hob_sheet_cells.h"
 #include "singlecutter/single_cutter_state.h"
 #include "singlecutter/tool_setup.h"
 
@@ -23,21 +24,8 @@ namespace vel::singlecutter {
 namespace {
 
 // The hob generation sheet's cells the calculation reads.
-constexpr const char* kBlankTipDiameterCell = "C13";
 constexpr const char* kSheetProfileShiftCell = "F10";
-constexpr const char* kTeethCell = "C5";
-constexpr const char* kModuleCell = "C6";
-constexpr const char* kPressureAngleCell = "C7";
-constexpr const char* kHelixAngleCell = "C8";
-constexpr const char* kHobAddendumCell = "C19";
-constexpr const char* kHobThicknessCell = "C20";
-constexpr const char* kHobWholeDepthCell = "C21";
-constexpr const char* kHobTipRadiusCell = "C22";
-
-// convertToPressureAngle takes the module and the helix angle of the
-// converted gear with these fixed shift and tooth-count arguments.
-constexpr double kConversionShift = 0;
-constexpr double kConversionTeeth = 30;
+using namespace hob_sheet;
 
 const std::string kStopLine = "計算を中止します。";
 
@@ -129,7 +117,7 @@ void readSingleCutterInputs(int16_t col) {
   auto setup = documentSheet(kSetupSheet);
   auto toolList = documentSheet(kToolListSheet);
 
-  s.blankTipDiameter = numberAt(*hobSheet, kBlankTipDiameterCell);
+  s.blankTipDiameter = numberAt(*hobSheet, kOutsideDiameterCell);
   s.sheetProfileShift = numberAt(*hobSheet, kSheetProfileShiftCell);
 
   s.inputGear = std::make_shared<gear::ToothThickness>();

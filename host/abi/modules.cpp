@@ -1,7 +1,10 @@
 #include "host/abi/modules.h"
 
 #include "hob/hob_entries.h"
+#include "singlecutter/rough_pass_dialog.h"
+#include "singlecutter/run_commands.h"
 #include "singlecutter/single_cutter_state.h"
+#include "singlecutter/tip_chamfer.h"
 
 namespace vel::abi {
 
@@ -15,6 +18,9 @@ std::vector<ModuleDescriptor> libraryModules() {
       vel::hob::hobProfileSheetModule(),
       vel::hob::standardProfileDialogModule(),
       vel::singlecutter::singleCutterModule(),
+      vel::singlecutter::runCommandsModule(),
+      vel::singlecutter::roughPassDialogModule(),
+      vel::singlecutter::tipChamferModule(),
   };
 }
 

@@ -153,7 +153,7 @@ TEST_F(InProcess, BindsTheWorkbookAndCallsEntries) {
   EXPECT_EQ(session.debugLines(), std::vector<std::string>{"SELECT 1"});
   msgBox("計算を中止します。");
   EXPECT_EQ(session.user().unexpected().size(), 1u);
-  EXPECT_EQ(binding().services.createUserObject(0), nullptr);  // no dialog of that type yet
+  EXPECT_EQ(binding().services.createUserObject(99), nullptr);  // no dialog of that type
   EXPECT_NE(binding().services.createUserObject(3), nullptr);  // the standard profile dialog
   session.user().clearRecords();
 

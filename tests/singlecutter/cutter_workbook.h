@@ -73,6 +73,19 @@ class CutterWorkbook : public ::testing::Test {
 
   Value call(const std::string& entry, std::vector<Value> args = {}) { return session.call(entry, args); }
 
+  // The rest of the hob inputs (thickness kind, starts and gashes, no
+  // chamfer or protuberance) and a hob generation run, so that S11 and the
+  // generated tooth exist for the single-cutter runs.
+  void runWorkedHobGeneration() {
+    const std::pair<const char*, Value> hob[] = {
+        {"C9", Value::text("歯直転位係数")}, {"C10", 0.0}, {"C11", 0.0}, {"C12", 0.0},
+        {"C14", 35.0}, {"C17", 1.0}, {"C18", 10.0}, {"C23", Value::text(kOff)}, {"C24", 0.0},
+        {"C25", 0.0}, {"C26", Value::text(kOff)}, {"C27", 0.0}, {"C28", 0.0}, {"C29", 0.0}};
+    for (const auto& [a, v] : hob) sheet(kHobSheet).put(a, v);
+    call("recalculateHobGeneration");
+    ASSERT_TRUE(boxes().empty());
+  }
+
   // readSingleCutterInputs and buildConvertedGear, as a run starts.
   void readSetup(int col) {
     call("readSingleCutterInputs", {Value::integer(static_cast<int16_t>(col))});
