@@ -13,6 +13,7 @@
 #include "gear/gear_entries.h"
 #include "hob/hob_entries.h"
 #include "singlecutter/singlecutter_entries.h"
+#include "nc/nc_entries.h"
 
 namespace vel::abi {
 
