@@ -1,1 +1,42 @@
+// NC program files: each program column of a sheet becomes one text file
+// named after the program number in its first line, in a folder the user
+// picks at or below the workbook's folder.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/runtime/value.h"
+
+namespace vel::nc {
+
+// Opens the folder browser rooted at the workbook's folder and keeps the
+// choice in the module state (NcState::outputFolder); a cancel ends the run.
+void chooseNcOutputFolder();
+
+// Writes rows firstRow.. (down to the column's last non-empty cell) of one
+// column of a worksheet as one file in `folder`. The switches are on only when
+// they are exactly "True". An existing file is replaced only after a Yes; a No
+// skips this file and returns. A first cell without an "O" word writes nothing
+// and says nothing. An empty or missing folder, or a file name that is not a
+// plain name, fails without writing. The target is replaced as a whole or not
+// at all.
+void writeNcProgramFile(const Value& folder, const std::string& sheetName, int16_t firstRow, int16_t column,
+                        const std::string& percentAtStart, const std::string& percentAtEnd,
+                        const std::string& addOPrefix, const std::string& extension);
+
+// The file button: folder choice, then columns B, D and F of NCﾌﾟﾛｸﾞﾗﾑ.
+void writeAllNcProgramFiles();
+
+// ---- pure parts ---------------------------------------------------------------
+
+// True when `fileName` can only name a file directly inside a folder: not
+// empty, no path separator, drive colon or control character, no "..".
+bool isPlainFileName(const std::string& fileName);
+
+// The file content: optional "%" lines around the given lines, every line
+// ended by CR LF, the texts' UTF-8 bytes as held, no byte-order mark.
+std::string ncFileContent(const std::vector<std::string>& lines, bool percentAtStart, bool percentAtEnd);
+
+}  // namespace vel::nc

@@ -1,6 +1,7 @@
 #include "host/abi/modules.h"
 
 #include "hob/hob_entries.h"
+#include "nc/nc_state.h"
 #include "singlecutter/rough_pass_dialog.h"
 #include "singlecutter/run_commands.h"
 #include "singlecutter/single_cutter_state.h"
@@ -21,6 +22,7 @@ std::vector<ModuleDescriptor> libraryModules() {
       vel::singlecutter::runCommandsModule(),
       vel::singlecutter::roughPassDialogModule(),
       vel::singlecutter::tipChamferModule(),
+      vel::nc::ncModule(),
   };
 }
 

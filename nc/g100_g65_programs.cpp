@@ -1,0 +1,91 @@
+// G100 and G65 programs of NCﾌﾟﾛｸﾞﾗﾑ (columns D and F, from row 3).
+//
+// Plain numbers are joined without a pattern but never with an exponent
+// (plainNumberText); patterned numbers go through formatNumber ("0.000", "0").
+// Lengths in mm, angles in degrees, the spindle speed in 1/min.
+#include "nc/g100_g65_programs.h"
+
+#include <cstdint>
+
+#include "host/model/model.h"
+#include "host/runtime/convert.h"
+#include "host/runtime/run.h"
+#include "nc/nc_address_words.h"
+#include "nc/nc_number_text.h"
+
+namespace vel::nc {
+
+namespace {
+
+constexpr int kFirstRow = 3;
+constexpr int kG100Column = 4;  // D
+constexpr int kG65Column = 6;   // F
+constexpr const char* kNoCentre = "使用しない";
+
+// The O-number of a program number cell as a number; a cell without an "O"
+// word, or with a sign or point alone after it, fails the conversion.
+double programNumber(const std::string& cellText) { return toDouble(getNcWordValue(cellText, "O")); }
+
+// J7 joined as the default conversion would: a number plain, a text as it is,
+// an empty cell as nothing.
+std::string centreNumberText(const Value& v) {
+  if (v.isNumeric()) return plainNumberText(toDouble(v));
+  return toText(v);
+}
+
+bool hasCentreLine(const Value& v) { return !(v.isText() && v.rawText() == kNoCentre); }
+
+void writeColumn(int column, const std::vector<std::string>& lines) {
+  auto sheet = sheetNamed(kProgramSheetName);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    sheet->cells(kFirstRow + static_cast<int>(i), column)->setValue(Value::text(lines[i]));
+}
+
+}  // namespace
+
+std::vector<std::string> g100ProgramLines(const NcState& st) {
+  const NcSettings& s = st.settings;
+  const int32_t q = toInt32(programNumber(s.g100ProgramNumber));
+  const int32_t t = toInt32(programNumber(s.g65ProgramNumber) - 7000);
+  const int32_t j = toInt32(programNumber(s.mainProgramNumber) - 70000);
+
+  // With no path in the table, entry 1 may still hold an earlier run's
+  // speed; the R word then carries 0, the start-up value.
+  const double speed = st.pathCount > 0 ? st.pathSpindleSpeed[1] : 0.0;
+
+  std::vector<std::string> lines;
+  lines.push_back(s.g100ProgramNumber + "(" + s.programTitle + ")");
+  if (hasCentreLine(s.centreNumber)) lines.push_back("#130=" + centreNumberText(s.centreNumber) + "(CENTER NO)");
+  lines.push_back("#627=" + formatNumber(s.g627Value, "0.000"));
+  lines.push_back("#106=" + formatNumber(-s.lead, "0.000"));
+  lines.push_back("G100Q" + std::to_string(q) + "M0" + "Z" + plainNumberText(s.numberOfTeeth) + "D" +
+                  formatNumber(s.outsideDiameter, "0.000") + "I0" + "B" + formatNumber(s.helixAngle, "0.000") +
+                  "W" + plainNumberText(s.wWordValue) + "R" + formatNumber(speed, "0") + "F1" + "H" +
+                  plainNumberText(s.hWordValue) + "T" + std::to_string(t) + "J" + std::to_string(j) + "X15.0K0");
+  lines.push_back("M30");
+  return lines;
+}
+
+std::vector<std::string> g65ProgramLines(const NcState& st) {
+  const NcSettings& s = st.settings;
+  std::vector<std::string> lines;
+  lines.push_back(s.g65ProgramNumber + "(" + s.programTitle + ")");
+  if (s.coolant == "WET") lines.push_back("#110=2(1 DRY 2 WET)");
+  else if (s.coolant == "DRY") lines.push_back("#110=1(1 DRY 2 WET)");
+  const std::string uv = plainNumberText(s.uvWordValue);
+  lines.push_back("G65P9000M0A0J0" + std::string("D") + plainNumberText(s.cutterDiameter) + "C0H10" + "U" + uv +
+                  "V" + uv + "W0");
+  lines.push_back("M99");
+  return lines;
+}
+
+void writeG100Program() {
+  NcState& st = ncState();
+  const auto lines = g100ProgramLines(st);
+  st.processCounter = hasCentreLine(st.settings.centreNumber) ? 5 : 4;
+  writeColumn(kG100Column, lines);
+}
+
+void writeG65Program() { writeColumn(kG65Column, g65ProgramLines(ncState())); }
+
+}  // namespace vel::nc

@@ -1,0 +1,199 @@
+// Path points from ｼﾝｸﾞﾙｶｯﾀｰ加工座標 and their point blocks in NCﾌﾟﾛｸﾞﾗﾑ.
+// Angles in degrees, X and R in mm, correction amounts in µm (divided by 1000
+// into mm before they join the radius).
+#include "nc/nc_path_points.h"
+
+#include "host/model/model.h"
+#include "host/runtime/convert.h"
+#include "host/runtime/run.h"
+#include "nc/nc_number_text.h"
+#include "nc/nc_settings.h"
+
+namespace vel::nc {
+
+namespace {
+
+constexpr int kFirstPointRow = 8;
+constexpr int kLastPointRow = 100;  // at most 93 points
+constexpr int kProgramColumn = 2;   // column B
+
+std::string f4(double v) { return formatNumber(v, "0.0000"); }
+
+std::shared_ptr<model::Worksheet> requiredSheet(const std::string& name) {
+  auto sheet = sheetNamed(name);
+  if (!sheet) fail(ErrorNumber::SubscriptRange, "no sheet named " + name);
+  return sheet;
+}
+
+// Count of the numbers in rows 8 to 100 of the column; none is a refusal.
+int16_t countPoints(model::Worksheet& sheet, int column) {
+  auto range = sheet.range(*sheet.cells(kFirstPointRow, column), *sheet.cells(kLastPointRow, column));
+  const int16_t n = toInt16(application().worksheetFunction().count(*range));
+  if (n == 0) {
+    msgBox("計算されていないパスがあります。" + strings().crLf +
+           "必要なパスは全て計算ししてからNCプログラムの作成を実行してください。" + strings().crLf +
+           "処理を中止します｡");
+    endRun();
+  }
+  return n;
+}
+
+double numberAt(model::Worksheet& sheet, int row, int column) {
+  return toDouble(sheet.cells(row, column)->value());
+}
+
+void writeBlocks(BlockKind kind) {
+  NcState& st = ncState();
+  auto sheet = requiredSheet(kProgramSheetName);
+  if (st.pointCount < 1) return;
+  const int n = st.pointCount;
+  if (kind == BlockKind::CorrectedProfile) {
+    // Without amounts for every point the corrected path cannot be written
+    // whole: refuse before the first row rather than stop halfway.
+    const auto need = static_cast<std::size_t>(n) + 1;
+    if (st.leftFlankCorrections.size() < need || st.rightFlankCorrections.size() < need)
+      fail(ErrorNumber::SubscriptRange, "no profile and bias correction for every point");
+  }
+  const int first = kind == BlockKind::SemiTop ? n : 1;
+  for (int i = first; i <= n; ++i) {
+    const PointBlock block = pointBlock(st, kind, i);
+    for (const auto& [offset, text] : block.rows)
+      sheet->cells(st.ncOutputRow + offset, kProgramColumn)->setValue(Value::text(text));
+    st.ncOutputRow = toInt16(static_cast<double>(st.ncOutputRow) + block.height);
+  }
+}
+
+}  // namespace
+
+// ---- pure parts -------------------------------------------------------------
+
+std::string adjustmentFraction(int i, int n) {
+  if (n <= 1) return "+1/1*";
+  return "+" + plainNumberText(n - i) + "/" + plainNumberText(n - 1) + "*";
+}
+
+PointBlock pointBlock(const NcState& st, BlockKind kind, int i) {
+  const auto& name = st.macroNames;
+  const auto& cw = st.callWords;
+  const int n = st.pointCount;
+  if (i < 1 || i >= kPointArraySize) fail(ErrorNumber::SubscriptRange, "point index out of range");
+  const double angle = st.pointAngle[i];
+  const double x = st.pointX[i];
+  const double r = st.pointRadius[i];
+  switch (kind) {
+    case BlockKind::Profile:
+    case BlockKind::CorrectedProfile: {
+      double leftDiameter = 2 * r;
+      double rightDiameter = 2 * r;
+      if (kind == BlockKind::CorrectedProfile) {
+        const auto k = static_cast<std::size_t>(i);
+        if (k >= st.leftFlankCorrections.size() || k >= st.rightFlankCorrections.size())
+          fail(ErrorNumber::SubscriptRange, "no profile and bias correction for point " + std::to_string(i));
+        leftDiameter = 2 * (r + st.leftFlankCorrections[k] / 1000);
+        rightDiameter = 2 * (r + st.rightFlankCorrections[k] / 1000);
+      }
+      const std::string fraction = adjustmentFraction(i, n);
+      return {7,
+              {{0, name[13] + "=" + f4(angle)},
+               {1, name[14] + "=" + f4(x)},
+               {2, name[15] + "=" + f4(leftDiameter) + fraction + name[25] + "*2"},
+               {3, "M98" + cw.g5},
+               {4, name[15] + "=" + f4(rightDiameter) + fraction + name[26] + "*2"},
+               {5, "M98" + cw.g6}}};
+    }
+    case BlockKind::ThreeColumn:
+      return {6,
+              {{0, name[13] + "=" + f4(angle)},
+               {1, name[14] + "=" + f4(x)},
+               {2, name[15] + "=" + f4(2 * r)},
+               {3, "M98" + cw.g5},
+               {4, "M98" + cw.g6}}};
+    case BlockKind::TwoColumn:
+      // The rough set-ups always cut at the orientation -90.
+      return {5,
+              {{0, name[13] + "=" + f4(-90)},
+               {1, name[14] + "=" + f4(x)},
+               {2, name[15] + "=" + f4(2 * r)},
+               {3, "M98" + cw.g4}}};
+    case BlockKind::SemiTop:
+      // "-2.0" follows the X value directly: the control cuts 2 mm inside it.
+      return {7,
+              {{0, name[13] + "=" + f4(angle)},
+               {1, name[14] + "=" + f4(x) + "-2.0"},
+               {2, name[15] + "=" + f4(2 * r)},
+               {3, "M98" + cw.g5},
+               {4, name[14] + "=" + f4(x) + "-2.0"},
+               {5, "M98" + cw.g6}}};
+  }
+  return {};
+}
+
+// ---- loaders ----------------------------------------------------------------
+
+void loadThreeColumnPathPoints(const std::string& sheetName, int16_t column) {
+  NcState& st = ncState();
+  auto sheet = requiredSheet(sheetName);
+  st.pointCount = countPoints(*sheet, column);
+  for (int i = 1; i <= st.pointCount; ++i) {
+    st.pointAngle[i] = numberAt(*sheet, i + 7, column);
+    st.pointX[i] = numberAt(*sheet, i + 7, column + 1);
+    st.pointRadius[i] = numberAt(*sheet, i + 7, column + 2);
+  }
+}
+
+void loadTwoColumnPathPoints(const std::string& sheetName, int16_t column) {
+  NcState& st = ncState();
+  auto sheet = requiredSheet(sheetName);
+  st.pointCount = countPoints(*sheet, column);
+  for (int i = 1; i <= st.pointCount; ++i) {
+    st.pointX[i] = numberAt(*sheet, i + 7, column);
+    st.pointRadius[i] = numberAt(*sheet, i + 7, column + 1);
+  }
+}
+
+// ---- block writers ----------------------------------------------------------
+
+void writeProfilePathBlocks() { writeBlocks(BlockKind::Profile); }
+void writeCorrectedProfilePathBlocks() { writeBlocks(BlockKind::CorrectedProfile); }
+void writeThreeColumnPathBlocks() { writeBlocks(BlockKind::ThreeColumn); }
+void writeTwoColumnPathBlocks() { writeBlocks(BlockKind::TwoColumn); }
+void writeSemiTopBlock() { writeBlocks(BlockKind::SemiTop); }
+
+void writePathBody(int16_t pathNumber) {
+  const std::string coords = kCoordinateSheetName;
+  switch (pathNumber) {
+    case 1:
+      loadThreeColumnPathPoints(coords, 2);
+      if (ncState().profileBiasCorrectionOn) {
+        readProfileBiasCorrections();
+        writeCorrectedProfilePathBlocks();
+      } else {
+        writeProfilePathBlocks();
+      }
+      break;
+    case 2:
+      loadThreeColumnPathPoints(coords, 14);
+      writeThreeColumnPathBlocks();
+      break;
+    case 3:
+      loadThreeColumnPathPoints(coords, 20);
+      writeThreeColumnPathBlocks();
+      break;
+    case 4:
+      loadTwoColumnPathPoints(coords, 28);
+      writeTwoColumnPathBlocks();
+      break;
+    case 5:
+      loadTwoColumnPathPoints(coords, 31);
+      writeTwoColumnPathBlocks();
+      break;
+    case 6:
+      loadThreeColumnPathPoints(coords, 8);
+      writeSemiTopBlock();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vel::nc

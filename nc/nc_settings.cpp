@@ -1,0 +1,214 @@
+// NC settings, path table and profile and bias corrections: what the program
+// writers take from 調整&NCプログラム出力, 設定, ｼﾝｸﾞﾙｶｯﾀｰ創成図 and
+// 歯形&ﾊﾞｲｱｽ修正. Lengths in mm, angles in degrees, corrections in µm.
+#include "nc/nc_settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "host/model/model.h"
+#include "host/runtime/convert.h"
+#include "host/runtime/run.h"
+
+namespace vel::nc {
+
+// ---- number text ------------------------------------------------------------
+
+std::string plainNumberText(double x) {
+  std::string s = numberText(x);
+  if (s.find('E') == std::string::npos) return s;
+  // Outside the ordinary magnitudes the default text takes an exponent; write
+  // the same 15 significant digits with the point moved instead.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", x);
+  std::string m = buf;
+  const std::size_t epos = m.find('e');
+  const int exp10 = std::atoi(m.c_str() + epos + 1);
+  const bool negative = m[0] == '-';
+  std::string digits;
+  for (std::size_t i = 0; i < epos; ++i)
+    if (m[i] >= '0' && m[i] <= '9') digits += m[i];
+  std::string whole, fraction;
+  if (exp10 >= 0) {
+    if (static_cast<int>(digits.size()) <= exp10 + 1) {
+      whole = digits + std::string(exp10 + 1 - digits.size(), '0');
+    } else {
+      whole = digits.substr(0, exp10 + 1);
+      fraction = digits.substr(exp10 + 1);
+    }
+  } else {
+    whole = "0";
+    fraction = std::string(-exp10 - 1, '0') + digits;
+  }
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  std::string out = negative ? "-" : "";
+  out += whole;
+  if (!fraction.empty()) out += "." + fraction;
+  return out;
+}
+
+// ---- pure parts -------------------------------------------------------------
+
+std::string callWordOf(const std::string& cellText) {
+  std::string out = cellText;
+  for (char& c : out)
+    if (c == 'O') c = 'P';
+  return out;
+}
+
+namespace {
+
+// A cell value as the host compares it with a number: numbers, Booleans and
+// empty cells numerically, a text only when it reads as a number (any other
+// text is never equal to a number and never below one). Error values fail.
+std::optional<double> comparableNumber(const Value& v) {
+  if (v.isText()) return parseNumber(v.rawText());
+  return toDouble(v);
+}
+
+}  // namespace
+
+// ---- module arrays ----------------------------------------------------------
+
+void initNcModuleArrays() {
+  // The fixed arrays are part of the state itself; creating them means
+  // starting from cleared elements and empty correction arrays.
+  resetNcState();
+}
+
+// ---- reading the settings ---------------------------------------------------
+
+namespace {
+
+// Columns C, D, E, G, I of ｼﾝｸﾞﾙｶｯﾀｰ創成図: paths 1 to 5.
+constexpr const char* kSetupColumns[] = {"C", "D", "E", "G", "I"};
+
+Value cellOf(model::Worksheet& sheet, const std::string& address) { return sheet.range(address)->value(); }
+Value activeCell(const char* address) { return application().range(address)->value(); }
+double activeNumber(const char* address) { return toDouble(activeCell(address)); }
+std::string activeText(const char* address) { return toText(activeCell(address)); }
+
+std::shared_ptr<model::Worksheet> requiredSheet(const char* name) {
+  auto sheet = sheetNamed(name);
+  if (!sheet) fail(ErrorNumber::SubscriptRange, std::string("no sheet named ") + name);
+  return sheet;
+}
+
+}  // namespace
+
+void readNcSettings() {
+  NcState& st = ncState();
+  NcSettings& s = st.settings;
+
+  documentSheet(kAdjustmentSheetType)->select();
+  // Read from the active sheet, in this order: a cell that is no number stops
+  // the run there and leaves the values read before it stored.
+  s.programTitle = activeText("C27");
+  s.numberOfTeeth = activeNumber("O5");
+  s.outsideDiameter = activeNumber("O10");
+  s.lead = activeNumber("O11");
+  s.zPositionPlus = activeNumber("C7");
+  s.zPositionMinus = activeNumber("C8");
+  s.xAdjustCoefficient = activeNumber("O22");
+  s.yAdjustCoefficient = activeNumber("O23");
+  s.crowningRadiusLeft = activeNumber("G15");
+  s.crowningXAdjustLeft = activeNumber("G16");
+  s.crowningRadiusRight = activeNumber("G17");
+  s.crowningXAdjustRight = activeNumber("G18");
+  s.leadLeft = activeNumber("G19");
+  s.leadCAdjustLeft = activeNumber("G20");
+  s.leadRight = activeNumber("G21");
+  s.leadCAdjustRight = activeNumber("G22");
+  s.pressureAngleAdjustLeft = activeNumber("G25");
+  s.pressureAngleAdjustRight = activeNumber("G26");
+  s.helixAngle = activeNumber("O26");
+  s.cutterDiameter = activeNumber("O16");
+  s.mainProgramNumber = activeText("F4");
+  s.g100ProgramNumber = activeText("F5");
+  s.g65ProgramNumber = activeText("F6");
+  s.uvWordValue = activeNumber("J4");
+  s.hWordValue = activeNumber("J5");
+  s.coolant = activeText("J6");
+  s.centreNumber = activeCell("J7");
+  s.wWordValue = activeNumber("C5");
+  s.g627Value = activeNumber("G29");
+
+  auto settings = requiredSheet(kSettingsSheetName);
+  for (int k = 1; k <= kMaxPaths; ++k)
+    st.sheetPathNames[k] = toText(cellOf(*settings, "C" + std::to_string(k + 3)));
+  st.callWords.g4 = callWordOf(toText(cellOf(*settings, "G4")));
+  st.callWords.g5 = callWordOf(toText(cellOf(*settings, "G5")));
+  st.callWords.g6 = callWordOf(toText(cellOf(*settings, "G6")));
+  st.callWords.g7 = callWordOf(toText(cellOf(*settings, "G7")));
+  st.callWords.g8 = callWordOf(toText(cellOf(*settings, "G8")));
+  st.callWords.g12 = callWordOf(toText(cellOf(*settings, "G12")));
+  for (int k = 0; k < kMacroNameCount; ++k)
+    st.macroNames[k] = toText(cellOf(*settings, "L" + std::to_string(k + 5)));
+
+  // The used paths sorted by processing order; rows 5 and 6 are read only for
+  // the columns taken, as the scan reaches them.
+  st.pathCount = 0;
+  auto setup = requiredSheet(kSetupSheetName);
+  for (int order = 1; order <= kMaxPaths; ++order) {
+    for (int col = 0; col < 5; ++col) {
+      const std::string c = kSetupColumns[col];
+      const auto v = comparableNumber(cellOf(*setup, c + "4"));
+      if (!v || *v != order) continue;
+      const int k = ++st.pathCount;
+      st.pathNumber[k] = static_cast<int16_t>(col + 1);
+      st.pathName[k] = st.sheetPathNames[col + 1];
+      st.pathSpindleSpeed[k] = toDouble(cellOf(*setup, c + "5"));
+      st.pathFeed[k] = toDouble(cellOf(*setup, c + "6"));
+      if (col == 0) {
+        st.semiTopSpeed = toDouble(cellOf(*setup, "C5"));
+        st.semiTopFeed = toDouble(cellOf(*setup, "C6"));
+      }
+    }
+  }
+
+  st.semiTopEnabled = true;
+  const auto c4 = comparableNumber(cellOf(*setup, "C4"));
+  if (c4 && *c4 < 1) st.semiTopEnabled = false;
+  const Value c25 = cellOf(*setup, "C25");
+  if (!(c25.isText() && c25.rawText() == "あり")) st.semiTopEnabled = false;
+  // C4 can switch the semi-top section on without path 1 being taken (a
+  // value such as 1.5 or 7); its speed and feed must then still be C5 and C6,
+  // not what an earlier run left.
+  if (st.semiTopEnabled) {
+    st.semiTopSpeed = toDouble(cellOf(*setup, "C5"));
+    st.semiTopFeed = toDouble(cellOf(*setup, "C6"));
+  }
+}
+
+void confirmProfileBiasCorrection() {
+  NcState& st = ncState();
+  st.profileBiasCorrectionOn = false;
+  if (msgBox("歯形&ﾊﾞｲｱｽ修正を実施しますか？", model::kMsgYesNoQuestion, std::string("上書きの確認")) !=
+      model::kAnswerYes)
+    return;
+  if (msgBox("歯形&ﾊﾞｲｱｽ修正量は入力済ですか？", model::kMsgYesNoQuestion, std::string("修正量入力済確認")) ==
+      model::kAnswerYes) {
+    st.profileBiasCorrectionOn = true;
+    return;
+  }
+  constexpr int kOkCritical = 16;
+  msgBox("処理を中止します。" + strings().crLf +
+             "「歯形&ﾊﾞｲｱｽ修正」のシートに修正量を入力後、再度執行して下さい",
+         kOkCritical);
+  endRun();
+}
+
+void readProfileBiasCorrections() {
+  NcState& st = ncState();
+  auto sheet = requiredSheet(kCorrectionSheetName);
+  const int n = st.pointCount;
+  st.leftFlankCorrections.assign(n + 1, 0.0);
+  st.rightFlankCorrections.assign(n + 1, 0.0);
+  for (int i = 1; i <= n; ++i) {
+    st.leftFlankCorrections[i] = toDouble(sheet->cells(i + 5, 8)->value());
+    st.rightFlankCorrections[i] = toDouble(sheet->cells(i + 5, 9)->value());
+  }
+}
+
+}  // namespace vel::nc

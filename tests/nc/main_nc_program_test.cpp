@@ -1,0 +1,262 @@
+// The main NC program in column B and the create command, on the stand-in
+// workbook with coordinates put straight into ｼﾝｸﾞﾙｶｯﾀｰ加工座標.
+#include "nc/main_nc_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/runtime/convert.h"
+#include "tests/nc/nc_workbook.h"
+#include "hostsim/hostsim.h"
+#include "include/velcalc.h"
+#include "nc/nc_state.h"
+
+namespace vel::nc {
+namespace {
+
+using namespace testing;
+
+class MainProgram : public ::testing::Test {
+ protected:
+  hostsim::Session session{[](const std::string& n) { return velFindEntry(n.c_str()); }};
+
+  void SetUp() override {
+    session.bind();
+    testing::fillNcSettings(sheet(kSettings));
+    const std::pair<const char*, Value> adjust[] = {{"C27", Value::text("TEST")},
+                                                    {"F4", Value::text("O70001")},
+                                                    {"F5", Value::text("O100")},
+                                                    {"F6", Value::text("O7001")},
+                                                    {"O5", 40.0},
+                                                    {"O10", 50.1},
+                                                    {"O11", 0.0},
+                                                    {"C7", 10.0},
+                                                    {"C8", -5.0},
+                                                    {"O22", 1.23456},
+                                                    {"O23", -0.00001},
+                                                    {"G15", 500.0},
+                                                    {"G16", 0.002},
+                                                    {"G17", 600.0},
+                                                    {"G18", -0.003},
+                                                    {"G25", 0.01},
+                                                    {"G26", -0.02},
+                                                    {"O26", 15.5},
+                                                    {"O16", 100.0},
+                                                    {"J6", Value::text("WET")},
+                                                    {"J7", Value::text("使用しない")}};
+    for (const auto& [a, v] : adjust) sheet(kAdjust).put(a, v);
+  }
+  void TearDown() override { session.tearDown(); }
+
+  hostsim::Worksheet& sheet(const char* name) { return *session.sheet(name); }
+  Value call(const std::string& entry, std::vector<Value> args = {}) { return session.call(entry, args); }
+
+  // Column B from row `from` to `to` as texts ("" for an empty cell).
+  std::vector<std::string> lines(int from, int to, int column = 2) {
+    std::vector<std::string> out;
+    for (int r = from; r <= to; ++r) out.push_back(toText(sheet(kProgram).cell(r, column)));
+    return out;
+  }
+  void putPasses(int col, const std::vector<std::vector<double>>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      for (std::size_t j = 0; j < rows[i].size(); ++j)
+        sheet(kCoords).put(8 + static_cast<int>(i), col + static_cast<int>(j), Value::number(rows[i][j]));
+  }
+  void useSetup(const char* column, double order, double speed, double feed) {
+    const std::string c = column;
+    sheet(kSetup).put(c + "4", order);
+    sheet(kSetup).put(c + "5", speed);
+    sheet(kSetup).put(c + "6", feed);
+  }
+};
+
+const std::vector<std::string> kHeader = {
+    "O70001(TEST)",
+    "M98P1007(BEGINING OF PROGRAM)",
+    "#500=40(NUMBER OF TEETH)",
+    "#501=50.100(OUTSIDE DIAMETER)",
+    "#502=0.0000(LEAD SPUR=0 LH=+ RH=-)",
+    "#503=10.0(Z POSITION +)",
+    "#504=-5.0(Z POSITION -) ",
+    "#505=0.000(AXIS NORMAL ADDENDUM MODIFICATION ADUSTMENT AMOUNT) ",
+    "#506=1.2346(X ADUSTMENT COEFFICIENT)",
+    "#507=0.0000(Y ADUSTMENT COEFFICIENT)",
+    "#508=0.000(C ADUSTMENT AMOUNT)",
+    "#517=500.0000(CROWNING RADIUS LEFT)",
+    "#518=0.0020(CROWNING X  ADUSTMENT LEFT)",
+    "#519=600.0000(CROWNING RADIUS RIGHT)",
+    "#520=-0.0030(CROWNING X  ADUSTMENT RIGHT)",
+    "#521=0.0000(LEAD LEFT LH=+ RH=-)",
+    "#522=0.0000(LEAD C ADUSTMENT LEFT)",
+    "#523=0.0000(LEAD RIGHT LH=+ RH=-) ",
+    "#524=0.0000(LEAD C ADUSTMENT RIGHT) ",
+    "#525=0.0100(PRESSURE ANGLE ADUSTMENT LEFT)",
+    "#526=-0.0200(PRESSURE ANGLE ADUSTMENT RIGHT)",
+    "",
+    "#530=1(START NUNBER TOOTH)",
+    "#531=-40(PROCESSING NUMBER OF TEETH   - =PITCH STABILIZATION ON )",
+    "#532=15.500(HELICAL ANGLE) ",
+    "#533=100.000(DISK CUTTER DIA) ",
+    "",
+    "M98P1008(PRECALCULATION) ",
+    "M01",
+    "",
+    "GOTO1",
+};
+
+TEST_F(MainProgram, WithoutPathsTheHeaderIsFollowedByTheEndLines) {
+  call("createNcPrograms");
+  EXPECT_EQ(lines(3, 33), kHeader);
+  EXPECT_EQ(lines(34, 37), (std::vector<std::string>{"", "M98P1012(END OF PROGRAM)", "M99", ""}));
+  EXPECT_EQ(lines(1, 2), (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(MainProgram, AFinishingAndARoughPathInProcessingOrder) {
+  useSetup("G", 2, 800, 120.5);
+  useSetup("D", 1, 1200.6, 80.4);
+  putPasses(14, {{1, 2, 30}, {2, 3, 31}});
+  putPasses(28, {{4.5, 20}, {5.5, 19.75}});
+  call("createNcPrograms");
+  // clang-format off
+  const std::vector<std::string> expected = {
+      "",  // 34
+      "N1", "#535=1(PROCESS COUNTER)", "(PATH2)", "S1201M03(CUTTER RPM) ", "#516=80(FEED MM/MIN)", "",
+      "#513=1.0000", "#514=2.0000", "#515=60.0000", "M98P1005", "M98P1006", "",  // rows 41-46
+      "#513=2.0000", "#514=3.0000", "#515=62.0000", "M98P1005", "M98P1006", "",  // rows 47-52
+      "M01", "",
+      "N2", "#535=2(PROCESS COUNTER)", "(PATH4)", "S800M03(CUTTER RPM) ", "#516=121(FEED MM/MIN)", "",
+      "#513=-90.0000", "#514=4.5000", "#515=40.0000", "M98P1004", "",  // rows 61-65
+      "#513=-90.0000", "#514=5.5000", "#515=39.5000", "M98P1004", "",  // rows 66-70
+      "M01", "",
+      "M98P1012(END OF PROGRAM)", "M99", ""};
+  // clang-format on
+  EXPECT_EQ(lines(34, 75), expected);
+  EXPECT_EQ(lines(3, 33), kHeader);
+}
+
+TEST_F(MainProgram, SemiTopSectionFollowsTheLastPath) {
+  useSetup("C", 1, 1000, 60);
+  sheet(kSetup).put("C25", Value::text("あり"));
+  putPasses(2, {{-1, 10, 20}});
+  putPasses(8, {{-2, 12.5, 21.25}});
+  call("createNcPrograms");
+  // clang-format off
+  const std::vector<std::string> expected = {
+      "N1", "#535=1(PROCESS COUNTER)", "(PATH1)", "S1000M03(CUTTER RPM) ", "#516=60(FEED MM/MIN)", "",
+      "#513=-1.0000", "#514=10.0000", "#515=40.0000+1/1*#525*2", "M98P1005", "#515=40.0000+1/1*#526*2",
+      "M98P1006", "",  // rows 41-47
+      "M01", "",
+      "N2", "#535=2(PROCESS COUNTER)", "(SEMI-TOP ADJUST DEFAULT VALUE -2.0)", "S1000M03(CUTTER RPM) ",
+      "#516=60(FEED MM/MIN)", "",
+      "#513=-2.0000", "#514=12.5000-2.0", "#515=42.5000", "M98P1005", "#514=12.5000-2.0", "M98P1006", "",
+      "M01", "",
+      "M98P1012(END OF PROGRAM)", "M99"};
+  // clang-format on
+  EXPECT_EQ(lines(35, 66), expected);
+}
+
+TEST_F(MainProgram, SemiTopSectionAloneIsSectionOne) {
+  useSetup("C", 6, 1000, 60);  // on for the semi-top switch, but no processing order
+  sheet(kSetup).put("C25", Value::text("あり"));
+  putPasses(8, {{-2, 12.5, 21.25}});
+  call("createNcPrograms");
+  EXPECT_EQ(lines(35, 37), (std::vector<std::string>{"N1", "#535=1(PROCESS COUNTER)",
+                                                     "(SEMI-TOP ADJUST DEFAULT VALUE -2.0)"}));
+  EXPECT_EQ(lines(48, 51), (std::vector<std::string>{"M01", "", "M98P1012(END OF PROGRAM)", "M99"}));
+}
+
+TEST_F(MainProgram, CreateClearsReadsWritesAndShowsTheSheetInThatOrder) {
+  sheet(kProgram).put("B500", Value::text("left from before"));
+  sheet(kProgram).put("F9", Value::text("old"));
+  sheet(kProgram).setVisible(model::kSheetHidden);
+  session.log().clear();
+  call("createNcPrograms");
+
+  const auto& log = session.log();
+  const int unprotect = log.indexOf("NCﾌﾟﾛｸﾞﾗﾑ.Unprotect");
+  const int clear = log.indexOf("NCﾌﾟﾛｸﾞﾗﾑ!B1:F10000.ClearContents");
+  const int select = log.indexOf("調整&NCプログラム出力.Select");
+  const int visible = log.indexOf("NCﾌﾟﾛｸﾞﾗﾑ.Visible=-1");
+  const int show = log.indexOf("NCﾌﾟﾛｸﾞﾗﾑ.Select");
+  const int a1 = log.indexOf("NCﾌﾟﾛｸﾞﾗﾑ!A1.Select");
+  const auto writes = [&](const char* prefix) {
+    const auto found = log.startingWith(prefix);
+    return found.empty() ? -1 : log.indexOf(found.front());
+  };
+  const int firstB = writes("NCﾌﾟﾛｸﾞﾗﾑ!B3.Value=");
+  const int firstD = writes("NCﾌﾟﾛｸﾞﾗﾑ!D3.Value=");
+  const int firstF = writes("NCﾌﾟﾛｸﾞﾗﾑ!F3.Value=");
+  EXPECT_EQ(unprotect, 0);
+  EXPECT_LT(unprotect, clear);
+  EXPECT_LT(clear, select);
+  EXPECT_LT(select, firstB);
+  EXPECT_LT(firstB, firstD);
+  EXPECT_LT(firstD, firstF);
+  EXPECT_LT(firstF, visible);
+  EXPECT_LT(visible, show);
+  EXPECT_EQ(a1, show + 1);
+  EXPECT_EQ(a1 + 1, static_cast<int>(log.lines().size()));
+  EXPECT_TRUE(log.containing(".Protect").empty());
+
+  EXPECT_EQ(toText(sheet(kProgram).cell("B500")), "");
+  EXPECT_EQ(toText(sheet(kProgram).cell("D3")), "O100(TEST)");
+  EXPECT_EQ(toText(sheet(kProgram).cell("F3")), "O7001(TEST)");
+  EXPECT_EQ(session.application().activeSheet()->name(), kProgram);
+  EXPECT_FALSE(sheet(kProgram).isProtected());
+}
+
+TEST_F(MainProgram, ASecondRunGivesTheSameColumnWithoutTheEarlierTail) {
+  useSetup("D", 1, 1200, 80);
+  putPasses(14, {{1, 2, 30}, {2, 3, 31}, {3, 4, 32}});
+  call("createNcPrograms");
+  const auto longer = lines(3, 80);
+  call("createNcPrograms");
+  EXPECT_EQ(lines(3, 80), longer);
+  sheet(kSetup).put("D4", Value());
+  call("createNcPrograms");
+  EXPECT_EQ(lines(35, 36), (std::vector<std::string>{"M98P1012(END OF PROGRAM)", "M99"}));
+  for (const auto& line : lines(37, 80)) EXPECT_EQ(line, "");
+}
+
+TEST_F(MainProgram, OnlySeparateEntriesWriteTheCorrectedPath1) {
+  useSetup("C", 1, 1000, 60);
+  putPasses(2, {{0, 10, 40.25}, {1, 11, 40.5}});
+  sheet(kCorrections).put("H6", 5.0);
+  const std::string plain = "#515=80.5000+1/1*#525*2";
+  const std::string corrected = "#515=80.5100+1/1*#525*2";
+
+  session.user().answer(6).answer(6);
+  call("confirmProfileBiasCorrection");
+  call("createNcPrograms");
+  EXPECT_EQ(lines(43, 43)[0], plain);
+  EXPECT_FALSE(ncState().profileBiasCorrectionOn);
+
+  session.user().answer(6).answer(6);
+  call("confirmProfileBiasCorrection");
+  call("readNcSettings");
+  call("writeMainNcProgram");
+  EXPECT_EQ(lines(43, 43)[0], corrected);
+  EXPECT_TRUE(ncState().profileBiasCorrectionOn);
+}
+
+TEST_F(MainProgram, AnUncomputedPathEndsTheRunInsideItsSection) {
+  useSetup("D", 1, 1200, 80);
+  sheet(kProgram).setVisible(model::kSheetHidden);
+  call("createNcPrograms");
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_EQ(session.user().messageBoxes()[0].prompt.rfind("計算されていないパスがあります。", 0), 0u);
+  EXPECT_EQ(lines(35, 41),
+            (std::vector<std::string>{"N1", "#535=1(PROCESS COUNTER)", "(PATH2)", "S1200M03(CUTTER RPM) ",
+                                      "#516=80(FEED MM/MIN)", "", ""}));
+  EXPECT_EQ(toText(sheet(kProgram).cell("D3")), "");
+  EXPECT_EQ(toText(sheet(kProgram).cell("F3")), "");
+  EXPECT_FALSE(sheet(kProgram).isProtected());
+  EXPECT_EQ(sheet(kProgram).visible(), model::kSheetHidden);
+  EXPECT_EQ(session.application().activeSheet()->name(), kAdjust);
+}
+
+}  // namespace
+}  // namespace vel::nc

@@ -1,0 +1,250 @@
+// NC program files written from the program columns of NCﾌﾟﾛｸﾞﾗﾑ into a
+// temporary folder.
+#include "nc/nc_file_export.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hostsim/hostsim.h"
+#include "include/velcalc.h"
+#include "nc/nc_state.h"
+
+namespace vel::nc {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProgram = "NCﾌﾟﾛｸﾞﾗﾑ";
+constexpr int kOkStop = 16;
+constexpr int kOkInformation = 64;
+
+fs::path uniqueTempDir() {
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  fs::path p = fs::temp_directory_path() / ("vel-nc-export-" + std::to_string(stamp));
+  fs::create_directories(p / "out");
+  return p;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class NcFileExport : public ::testing::Test {
+ protected:
+  fs::path root = uniqueTempDir();
+  fs::path out = root / "out";
+  hostsim::Session session{[](const std::string& n) { return velFindEntry(n.c_str()); },
+                           hostsim::makeStandardWorkbook(root.string())};
+
+  void SetUp() override {
+    session.bind();
+    auto& p = *session.sheet(kProgram);
+    p.put("B3", Value::text("O0001(ABC)"));
+    p.put("B4", Value::text("G90"));
+    p.put("B6", Value::text("M99"));  // B5 empty inside the program
+    p.put("D3", Value::text("O1234(ABC)"));
+    p.put("D4", Value::text("M30"));
+    p.put("F3", Value::text("O7001(ABC)"));
+    p.put("F4", 12.5);                 // a line the host took for a number
+    p.put("F5", Value::text("M99"));
+  }
+  void TearDown() override {
+    session.tearDown();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  std::set<std::string> filesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+  }
+  std::vector<std::string> prompts() {
+    std::vector<std::string> out;
+    for (const auto& b : session.user().messageBoxes()) out.push_back(b.prompt);
+    return out;
+  }
+  void answerOk(int times) {
+    for (int i = 0; i < times; ++i) session.user().answer(model::kAnswerOk);
+  }
+  Value writeOne(const Value& folder, std::vector<Value> more) {
+    std::vector<Value> args{folder, Value::text(kProgram), Value::integer(3), Value::integer(2)};
+    for (auto& v : more) args.push_back(std::move(v));
+    return session.call("writeNcProgramFile", args);
+  }
+};
+
+TEST_F(NcFileExport, WritesTheThreeColumnsAsPercentFramedFiles) {
+  session.user().chooseFolder(out.string());
+  answerOk(3);
+  session.call("writeAllNcProgramFiles");
+
+  EXPECT_EQ(readFile(out / "O0001.txt"), "%\r\nO0001(ABC)\r\nG90\r\n\r\nM99\r\n%\r\n");
+  EXPECT_EQ(readFile(out / "O1234.txt"), "%\r\nO1234(ABC)\r\nM30\r\n%\r\n");
+  EXPECT_EQ(readFile(out / "O7001.txt"), "%\r\nO7001(ABC)\r\n12.5\r\nM99\r\n%\r\n");
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt", "O1234.txt", "O7001.txt"}));
+
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"O0001 を作成しました。", "O1234 を作成しました。",
+                                                 "O7001 を作成しました。"}));
+  for (const auto& b : session.user().messageBoxes()) {
+    EXPECT_EQ(b.buttons, kOkInformation);
+    EXPECT_FALSE(b.title.has_value());
+  }
+  EXPECT_TRUE(session.log().contains("Shell.BrowseForFolder(\"NCプログラムを格納するフォルダを選んでください\",17,\"" +
+                                     root.string() + "\")=\"" + out.string() + "\""));
+  EXPECT_EQ(ncState().outputFolder, Value::text(out.string()));
+  EXPECT_TRUE(session.user().unexpected().empty());
+}
+
+TEST_F(NcFileExport, CancelledFolderChoiceWritesNothing) {
+  session.user().cancelFolderBrowser();
+  answerOk(1);
+  session.call("writeAllNcProgramFiles");
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_EQ(session.user().messageBoxes()[0].prompt, "処理を中止します。");
+  EXPECT_EQ(session.user().messageBoxes()[0].buttons, kOkStop);
+  EXPECT_TRUE(filesIn(out).empty());
+  EXPECT_TRUE(ncState().outputFolder.isEmpty());
+}
+
+TEST_F(NcFileExport, ExistingFileIsReplacedOnlyAfterYes) {
+  const std::string old = "%\r\nOLD\r\nOLD\r\nOLD\r\nOLD\r\nOLD\r\nOLD\r\n%\r\n";
+  std::ofstream(out / "O0001.txt", std::ios::binary) << old;
+
+  // No: the file stays as it was and the other columns are still written.
+  session.user().chooseFolder(out.string()).answer(model::kAnswerNo);
+  answerOk(3);
+  session.call("writeAllNcProgramFiles");
+  EXPECT_EQ(readFile(out / "O0001.txt"), old);
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"O0001 は既に存在します。\r\n上書きしますか？",
+                                                 "O0001 の上書きを中止しました。", "O1234 を作成しました。",
+                                                 "O7001 を作成しました。"}));
+  const auto& question = session.user().messageBoxes()[0];
+  EXPECT_EQ(question.buttons, model::kMsgYesNoQuestion);
+  EXPECT_EQ(question.title, std::optional<std::string>(""));
+  EXPECT_EQ(session.user().messageBoxes()[1].buttons, kOkStop);
+  EXPECT_FALSE(session.user().messageBoxes()[1].title.has_value());
+
+  // Yes: replaced completely, no old lines at its end.
+  session.user().clearRecords();
+  session.user().answer(model::kAnswerYes);
+  answerOk(1);
+  writeOne(Value::text(out.string()), {Value::text("True"), Value::text("True"), Value::text("True"),
+                                       Value::text("txt")});
+  EXPECT_EQ(readFile(out / "O0001.txt"), "%\r\nO0001(ABC)\r\nG90\r\n\r\nM99\r\n%\r\n");
+  EXPECT_EQ(prompts().back(), "O0001 を作成しました。");
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt", "O1234.txt", "O7001.txt"}));
+}
+
+TEST_F(NcFileExport, FileNameIsTheLastOWordOutsideParentheses) {
+  auto& p = *session.sheet(kProgram);
+  p.put("B3", Value::text("O0001(O999 TITLE)"));
+  p.put("D3", Value::text("O1234(TITLE)O1240"));
+  session.user().chooseFolder(out.string());
+  answerOk(3);
+  session.call("writeAllNcProgramFiles");
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt", "O1240.txt", "O7001.txt"}));
+}
+
+TEST_F(NcFileExport, ColumnWithoutProgramNumberIsSkippedSilently) {
+  // As after a G100 program that failed: D is empty, F has a title only.
+  session.sheet(kProgram)->put("D3", Value());
+  session.sheet(kProgram)->put("D4", Value());
+  session.sheet(kProgram)->put("F3", Value::text("(NO NUMBER)"));
+  session.user().chooseFolder(out.string());
+  answerOk(1);
+  session.call("writeAllNcProgramFiles");
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"O0001 を作成しました。"}));
+}
+
+TEST_F(NcFileExport, SwitchesAreOnOnlyForExactTrue) {
+  answerOk(1);
+  writeOne(Value::text(out.string()),
+           {Value::text("true"), Value::text("True"), Value::text("TRUE"), Value::text("nc")});
+  EXPECT_EQ(readFile(out / "0001.nc"), "O0001(ABC)\r\nG90\r\n\r\nM99\r\n%\r\n");
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"0001 を作成しました。"}));
+}
+
+TEST_F(NcFileExport, NoFolderOrAnUnsafeNameWritesNothing) {
+  const fs::path cwd = fs::current_path();
+  const struct {
+    const char* what;
+    Value folder;
+    const char* extension;
+  } cases[] = {
+      {"no folder chosen yet", Value(), "txt"},
+      {"empty folder text", Value::text(""), "txt"},
+      {"folder that does not exist", Value::text((root / "missing").string()), "txt"},
+      {"extension with a separator", Value::text(out.string()), "txt/../../escaped"},
+      {"extension with a backslash", Value::text(out.string()), "txt\\x"},
+      {"extension with a control character", Value::text(out.string()), "t\nxt"},
+  };
+  for (const auto& c : cases) {
+    writeOne(c.folder, {Value::text("True"), Value::text("True"), Value::text("True"), Value::text(c.extension)});
+    EXPECT_TRUE(session.user().messageBoxes().empty()) << c.what;
+  }
+  EXPECT_TRUE(filesIn(out).empty());
+  EXPECT_TRUE(filesIn(root) == (std::set<std::string>{"out"}));
+  EXPECT_FALSE(fs::exists(cwd / "O0001.txt"));
+  EXPECT_FALSE(fs::exists(fs::path("/") / "O0001.txt"));
+}
+
+TEST_F(NcFileExport, FailureWhileCollectingLinesLeavesTheOldFile) {
+  const std::string old = "%\r\nOLD\r\n%\r\n";
+  std::ofstream(out / "O0001.txt", std::ios::binary) << old;
+  session.sheet(kProgram)->put("B5", Value::error());  // a cell that has no text
+  session.user().answer(model::kAnswerYes);
+  writeOne(Value::text(out.string()), {Value::text("True"), Value::text("True"), Value::text("True"),
+                                       Value::text("txt")});
+  EXPECT_EQ(readFile(out / "O0001.txt"), old);
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));  // no temporary file left either
+  EXPECT_EQ(prompts().size(), 1u);                                // the question, no success
+
+  // A read-only program is not replaced behind the user's back.
+  session.sheet(kProgram)->put("B5", Value());
+  fs::permissions(out / "O0001.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  session.user().answer(model::kAnswerYes);
+  writeOne(Value::text(out.string()), {Value::text("True"), Value::text("True"), Value::text("True"),
+                                       Value::text("txt")});
+  EXPECT_EQ(readFile(out / "O0001.txt"), old);
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
+  EXPECT_EQ(prompts().size(), 2u);
+
+  // The rename onto the target fails (a folder of that name): the temporary
+  // file goes again and nothing is reported as created.
+  fs::permissions(out / "O0001.txt", fs::perms::owner_write, fs::perm_options::add);
+  fs::remove(out / "O0001.txt");
+  fs::create_directories(out / "O0001.txt" / "keep");
+  writeOne(Value::text(out.string()), {Value::text("True"), Value::text("True"), Value::text("True"),
+                                       Value::text("txt")});
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
+  EXPECT_TRUE(fs::is_directory(out / "O0001.txt" / "keep"));
+  EXPECT_EQ(prompts().size(), 2u);
+}
+
+TEST(NcFileNames, PlainNamesOnly) {
+  const struct {
+    const char* name;
+    bool plain;
+  } cases[] = {
+      {"O0001.txt", true}, {"O1.5.txt", true},  {"0001.nc", true},   {"", false},
+      {"..", false},        {"O..txt", false},   {"a/b.txt", false},  {"a\\b.txt", false},
+      {"C:x.txt", false},   {"O1\t.txt", false}, {"O1\x7f.txt", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isPlainFileName(c.name), c.plain) << c.name;
+}
+
+}  // namespace
+}  // namespace vel::nc
