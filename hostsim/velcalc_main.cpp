@@ -23,6 +23,7 @@
 //   set NAME PROPERTY VALUE      sets a property of it
 //   member NAME MEMBER ARG...    calls a member of it; prints the result
 //   release NAME                 releases it
+//   unprotect / protect          unprotects or protects the current sheet, as the user can
 //   print ADDRESS                prints the cells of the current sheet (SHEET!ADDRESS for another)
 //   messages                     prints the message boxes shown so far
 #include <cmath>
@@ -149,6 +150,10 @@ int runJob(Session& session, const std::string& path) {
     } else if (cmd == "cell") {
       need(3);
       session.sheet(sheetName)->range(f[1])->setValue(argumentValue(f[2]));
+    } else if (cmd == "unprotect") {
+      session.sheet(sheetName)->unprotect();
+    } else if (cmd == "protect") {
+      session.sheet(sheetName)->protect();
     } else if (cmd == "answer") {
       need(2);
       session.user().answer(std::stoi(f[1]));
