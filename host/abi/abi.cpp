@@ -14,6 +14,7 @@
 #include "hob/hob_entries.h"
 #include "singlecutter/singlecutter_entries.h"
 #include "nc/nc_entries.h"
+#include "records/records_entries.h"
 
 namespace vel::abi {
 
