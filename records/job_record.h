@@ -1,1 +1,104 @@
+// The job record: one row of ALL_DATA, the inputs of one job, and where each
+// of its fields lives in the workbook.
+//
+// Thirteen fields hold a fixed list of cells as one text (JoinedValues):
+// each cell's default text, joined by "," without quoting. Stored records
+// use this form, so a "," typed into a listed cell shifts the later values
+// when the record is read back.
 #pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/runtime/value.h"
+
+namespace vel::records {
+
+// Sheets of the record, by document type.
+inline constexpr int kHobGenerationSheetType = 25;  // ホブ創成図
+inline constexpr int kSetupSheetType = 15;          // ｼﾝｸﾞﾙｶｯﾀｰ創成図
+inline constexpr int kToolListSheetType = 14;       // ｼﾝｸﾞﾙｶｯﾀｰ
+inline constexpr int kSettingsSheetType = 10;       // 設定
+inline constexpr int kNcOutputSheetType = 5;        // 調整&NCプログラム出力
+// The record header of the database sheet (C2:C9).
+inline constexpr const char* kIdCell = "C2";
+inline constexpr const char* kCreatedDateCell = "C3";
+inline constexpr const char* kUpdateTimeCell = "C4";
+inline constexpr const char* kHeaderTextCells[5] = {"C5", "C6", "C7", "C8", "C9"};
+// Z, Mn, Pa, Beta on ホブ創成図.
+inline constexpr const char* kGearDataCells[4] = {"C5", "C6", "C7", "C8"};
+inline constexpr const char* kToolNameCell = "M2";  // on ｼﾝｸﾞﾙｶｯﾀｰ創成図
+// The tool list: names in row 3 of D..N, the six dimensions in rows 4..9.
+inline constexpr int kToolFirstColumn = 4;
+inline constexpr int kToolLastColumn = 14;
+inline constexpr int kToolNameRow = 3;
+inline constexpr int kToolFirstSpecRow = 4;
+inline constexpr int kToolSpecCount = 6;
+
+struct JobRecord {
+  Value ID;  // C2 as the cell holds it: Empty for a job never saved
+  double createdDate = 0;  // OLE date serials
+  double updateTime = 0;
+  std::string productionNum;
+  std::string customerName;
+  std::string partName;
+  std::string partNum;
+  std::string comment;
+  double Z = 0;
+  double Mn = 0;
+  double Pa = 0;
+  double Beta = 0;
+  std::string HobGeneration;
+  std::string ToolName;
+  std::string toolSpec;
+  std::string toothFinish;
+  std::string rootFinish;
+  std::string toothRough;
+  std::string rootProcess;
+  std::string rootProcessX;
+  std::string rootProcessY;
+  std::string roughProcess;
+  std::string roughProcessX;
+  std::string roughProcessY;
+  std::string roughProcessSetting;
+  std::string makeProg;
+};
+
+// A new job: its ID equals the empty text.
+bool isNewRecord(const JobRecord& r);
+
+// One JoinedValues field with fixed cells. toolSpec is not among them: its
+// column is found by the tool name.
+struct JoinedField {
+  const char* column;             // column of ALL_DATA
+  std::string JobRecord::*field;  // field of the record
+  int sheetType;
+  std::vector<std::string> cells;  // in list order
+  // Loading writes the pieces down from the first cell, one row each,
+  // however many there are (the process lists and the offset tables).
+  bool listDownFromFirst;
+};
+// The twelve fixed-cell fields, in record order (HobGeneration, then
+// toothFinish .. makeProg).
+const std::vector<JoinedField>& joinedFields();
+
+// The 22 rows of the path columns C, D, E of ｼﾝｸﾞﾙｶｯﾀｰ創成図.
+const std::vector<int>& pathColumnRows();
+
+// Default texts of the values joined by ",".
+std::string joinValues(const std::vector<Value>& values);
+// The pieces of a joined text, split at every ",".
+std::vector<std::string> splitJoinedValues(const std::string& text);
+
+// A cell value as a date serial: Empty 0, a number or date itself, a text in
+// the form "yyyy/m/d", "yyyy/m/d h:mm" or "yyyy/m/d h:mm:ss", or a number's
+// text. Anything else fails.
+double toDateSerial(const Value& v);
+
+// The current record (module state).
+JobRecord& currentRecord();
+
+// Fills the current record from the cells. Reads only.
+void collectRecordData();
+
+}  // namespace vel::records

@@ -1,1 +1,23 @@
+// Saving the current job as a row of ALL_DATA: a new row for a job without
+// an ID, else an update of its row after the key-field and update-time
+// checks. The insert and the updates run in one transaction.
 #pragma once
+
+namespace vel::records {
+
+// ok: set by the caller to true; false when the save was refused or its
+// transaction failed (then nothing was stored).
+void saveToDatabase(bool& ok);
+// False when no row has the record's ID; true when the key fields are
+// unchanged or the user agrees to overwrite them; ends the run on No.
+bool confirmChangedKeyFields();
+// True, after moving the record's update time to now, when the stored
+// update time equals the record's.
+bool checkUpdateTime();
+// Inserts the new row and takes its ID into the record (the header cells
+// are written after the commit).
+void insertRecord();
+// The header update and the joined-values update of the record's row.
+void updateRecord();
+
+}  // namespace vel::records

@@ -2,6 +2,7 @@
 
 #include "hob/hob_entries.h"
 #include "nc/nc_state.h"
+#include "records/records_state.h"
 #include "singlecutter/rough_pass_dialog.h"
 #include "singlecutter/run_commands.h"
 #include "singlecutter/single_cutter_state.h"
@@ -23,6 +24,7 @@ std::vector<ModuleDescriptor> libraryModules() {
       vel::singlecutter::roughPassDialogModule(),
       vel::singlecutter::tipChamferModule(),
       vel::nc::ncModule(),
+      vel::records::recordsModule(),
   };
 }
 

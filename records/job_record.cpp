@@ -1,0 +1,186 @@
+#include "records/job_record.h"
+
+#include <cstdio>
+
+#include "host/model/model.h"
+#include "host/runtime/convert.h"
+#include "host/runtime/run.h"
+#include "records/records_state.h"
+
+namespace vel::records {
+
+namespace {
+
+constexpr int kDatabaseSheet = 33;
+
+std::vector<std::string> columnCells(const std::string& column, const std::vector<int>& rows) {
+  std::vector<std::string> cells;
+  for (int r : rows) cells.push_back(column + std::to_string(r));
+  return cells;
+}
+
+std::vector<std::string> columnRun(const std::string& column, int first, int last) {
+  std::vector<std::string> cells;
+  for (int r = first; r <= last; ++r) cells.push_back(column + std::to_string(r));
+  return cells;
+}
+
+std::vector<JoinedField> makeJoinedFields() {
+  std::vector<std::string> hob = columnRun("C", 9, 14);
+  for (const auto& c : columnRun("C", 17, 29)) hob.push_back(c);
+  hob.push_back("S17");
+  hob.push_back("S18");
+  const std::vector<int>& rows = pathColumnRows();
+  return {
+      {"HobGeneration", &JobRecord::HobGeneration, kHobGenerationSheetType, hob, false},
+      {"toothFinish", &JobRecord::toothFinish, kSetupSheetType, columnCells("C", rows), false},
+      {"rootFinish", &JobRecord::rootFinish, kSetupSheetType, columnCells("D", rows), false},
+      {"toothRough", &JobRecord::toothRough, kSetupSheetType, columnCells("E", rows), false},
+      {"rootProcess", &JobRecord::rootProcess, kSetupSheetType, columnRun("G", 4, 6), true},
+      {"rootProcessX", &JobRecord::rootProcessX, kSetupSheetType, columnRun("G", 13, 33), true},
+      {"rootProcessY", &JobRecord::rootProcessY, kSetupSheetType, columnRun("H", 13, 33), true},
+      {"roughProcess", &JobRecord::roughProcess, kSetupSheetType, columnRun("I", 4, 6), true},
+      {"roughProcessX", &JobRecord::roughProcessX, kSetupSheetType, columnRun("I", 13, 80), true},
+      {"roughProcessY", &JobRecord::roughProcessY, kSetupSheetType, columnRun("J", 13, 80), true},
+      {"roughProcessSetting", &JobRecord::roughProcessSetting, kSettingsSheetType, columnRun("P", 3, 7), false},
+      {"makeProg", &JobRecord::makeProg, kNcOutputSheetType,
+       {"C4", "C5", "C6", "C7", "C8", "C11", "C12", "C13", "C14", "C17", "C18", "C19", "C20", "C23", "C24",
+        "C27", "F4", "F5", "F6", "J4", "J5", "J6", "J7"},
+       false},
+  };
+}
+
+Value cell(model::Worksheet& sheet, const std::string& address) { return sheet.range(address)->value(); }
+
+std::string joinedCells(model::Worksheet& sheet, const std::vector<std::string>& cells) {
+  std::vector<Value> values;
+  values.reserve(cells.size());
+  for (const auto& c : cells) values.push_back(cell(sheet, c));
+  return joinValues(values);
+}
+
+const JoinedField& fieldNamed(const char* column) {
+  for (const auto& f : joinedFields()) {
+    if (std::string(f.column) == column) return f;
+  }
+  fail(ErrorNumber::InvalidCall, std::string("no joined field ") + column);
+}
+
+void collectField(const char* column) {
+  const JoinedField& f = fieldNamed(column);
+  currentRecord().*f.field = joinedCells(*documentSheet(f.sheetType), f.cells);
+}
+
+}  // namespace
+
+bool isNewRecord(const JobRecord& r) {
+  return r.ID.isEmpty() || (r.ID.isText() && r.ID.rawText().empty());
+}
+
+const std::vector<int>& pathColumnRows() {
+  static const std::vector<int> rows = {4,  5,  6,  12, 13, 15, 16, 19, 20, 21, 22,
+                                        23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+  return rows;
+}
+
+const std::vector<JoinedField>& joinedFields() {
+  static const std::vector<JoinedField> fields = makeJoinedFields();
+  return fields;
+}
+
+std::string joinValues(const std::vector<Value>& values) {
+  std::string out;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) out += ',';
+    out += toText(values[i]);
+  }
+  return out;
+}
+
+std::vector<std::string> splitJoinedValues(const std::string& text) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    if (comma == std::string::npos) {
+      pieces.push_back(text.substr(start));
+      return pieces;
+    }
+    pieces.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+double toDateSerial(const Value& v) {
+  if (v.type() != ValueType::String) return toDouble(v);  // Empty 0; numbers and dates as they are
+  const std::string& t = v.rawText();
+  if (auto n = parseNumber(t)) return *n;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  int used = 0;
+  const int fields = std::sscanf(t.c_str(), " %d/%d/%d %n", &y, &mo, &d, &used);
+  if (fields == 3) {
+    std::string rest = t.substr(static_cast<std::size_t>(used));
+    int usedTime = 0;
+    bool ok = rest.empty();
+    if (!ok) {
+      if (std::sscanf(rest.c_str(), "%d:%d:%d %n", &h, &mi, &s, &usedTime) == 3 &&
+          static_cast<std::size_t>(usedTime) == rest.size()) {
+        ok = true;
+      } else if (std::sscanf(rest.c_str(), "%d:%d %n", &h, &mi, &usedTime) == 2 &&
+                 static_cast<std::size_t>(usedTime) == rest.size()) {
+        s = 0;
+        ok = true;
+      }
+    }
+    if (ok && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 &&
+        s < 60) {
+      return dateSerial(y, mo, d, h, mi, s);
+    }
+  }
+  fail(ErrorNumber::TypeMismatch, "'" + t + "' is no date");
+}
+
+JobRecord& currentRecord() { return recordsState().record; }
+
+void collectRecordData() {
+  JobRecord& r = currentRecord();
+  auto db = documentSheet(kDatabaseSheet);
+  r.ID = cell(*db, kIdCell);
+  // A new job gets the current time whatever C3 and C4 show, so their
+  // contents are not even converted then.
+  if (isNewRecord(r)) {
+    r.createdDate = nowSerial();
+    r.updateTime = nowSerial();
+  } else {
+    r.createdDate = toDateSerial(cell(*db, kCreatedDateCell));
+    r.updateTime = toDateSerial(cell(*db, kUpdateTimeCell));
+  }
+  std::string JobRecord::*texts[5] = {&JobRecord::productionNum, &JobRecord::customerName, &JobRecord::partName,
+                                      &JobRecord::partNum, &JobRecord::comment};
+  for (int i = 0; i < 5; ++i) r.*texts[i] = toText(cell(*db, kHeaderTextCells[i]));
+
+  auto hob = documentSheet(kHobGenerationSheetType);
+  double JobRecord::*gear[4] = {&JobRecord::Z, &JobRecord::Mn, &JobRecord::Pa, &JobRecord::Beta};
+  for (int i = 0; i < 4; ++i) r.*gear[i] = toDouble(cell(*hob, kGearDataCells[i]));
+  collectField("HobGeneration");
+
+  auto setup = documentSheet(kSetupSheetType);
+  r.ToolName = toText(cell(*setup, kToolNameCell));
+
+  auto tools = documentSheet(kToolListSheetType);
+  int toolColumn = 0;
+  for (int c = kToolFirstColumn; c <= kToolLastColumn && toolColumn == 0; ++c) {
+    if (toText(tools->cells(kToolNameRow, c)->value()) == r.ToolName) toolColumn = c;
+  }
+  if (toolColumn == 0) fail(ErrorNumber::SubscriptRange, "the tool '" + r.ToolName + "' is not in the tool list");
+  std::vector<Value> spec;
+  for (int k = 0; k < kToolSpecCount; ++k) spec.push_back(tools->cells(kToolFirstSpecRow + k, toolColumn)->value());
+  r.toolSpec = joinValues(spec);
+
+  for (const char* f : {"toothFinish", "rootFinish", "toothRough", "rootProcess", "rootProcessX", "rootProcessY",
+                        "roughProcess", "roughProcessX", "roughProcessY", "roughProcessSetting", "makeProg"}) {
+    collectField(f);
+  }
+}
+
+}  // namespace vel::records

@@ -1,0 +1,139 @@
+#include "records/records_connection.h"
+
+#include <filesystem>
+
+#include "host/model/model.h"
+#include "host/runtime/convert.h"
+#include "host/runtime/run.h"
+#include "records/records_state.h"
+
+namespace vel::records {
+
+namespace {
+
+constexpr int kDatabaseSheet = 33;
+constexpr int kFileOpenDialog = 1;
+
+}  // namespace
+
+// ---- Recordset
+
+void Recordset::open(const std::string& sql, const std::vector<Value>& params, Database& db) {
+  stmt_ = Statement(db, sql);
+  stmt_.bindAll(params);
+  open_ = true;
+  atEnd_ = !stmt_.step();
+}
+
+bool Recordset::eof() const {
+  if (!open_) fail(ErrorNumber::ObjectRequired, "the recordset is not open");
+  return atEnd_;
+}
+
+Value Recordset::field(const std::string& name) const {
+  if (eof()) fail(ErrorNumber::HostCall, "no current record");
+  const int i = stmt_.columnIndex(name);
+  if (i < 0) fail(ErrorNumber::HostCall, "no field '" + name + "'");
+  return stmt_.column(i);
+}
+
+void Recordset::moveNext() {
+  if (eof()) fail(ErrorNumber::HostCall, "no current record");
+  atEnd_ = !stmt_.step();
+}
+
+void Recordset::close() {
+  if (!open_) fail(ErrorNumber::ObjectRequired, "the recordset is not open");
+  stmt_.finalize();
+  open_ = false;
+  atEnd_ = true;
+}
+
+// ---- The connection
+
+Database& dbConnection() {
+  auto& c = recordsState().connection;
+  if (!c) fail(ErrorNumber::ObjectRequired, "no connection to the records database");
+  return *c;
+}
+
+Recordset& dbRecordset() {
+  auto& r = recordsState().recordset;
+  if (!r) fail(ErrorNumber::ObjectRequired, "no recordset");
+  return *r;
+}
+
+std::string& sqlText() { return recordsState().sqlText; }
+
+void openDatabase(bool withRecordset) {
+  // The path goes to SQLite as it stands; it is never part of a statement.
+  const std::string path = toText(documentSheet(kDatabaseSheet)->range(kDatabasePathCell)->value());
+  RecordsState& st = recordsState();
+  if (withRecordset) st.recordset.reset();
+  st.connection = std::make_unique<Database>();
+  if (withRecordset) st.recordset = std::make_unique<Recordset>();
+  *st.connection = Database::openExisting(path);
+}
+
+void closeDatabase(bool withRecordset) {
+  RecordsState& st = recordsState();
+  if (withRecordset) dbRecordset().close();
+  dbConnection().close();
+  st.recordset.reset();
+  st.connection.reset();
+}
+
+void releaseDatabase() noexcept {
+  RecordsState& st = recordsState();
+  st.recordset.reset();
+  st.connection.reset();
+}
+
+void chooseDatabaseFile() {
+  const std::string folder =
+      application().workbook()->path() + std::string(1, std::filesystem::path::preferred_separator);
+  auto dialog = application().fileDialog(kFileOpenDialog);
+  dialog->setInitialFileName(folder);
+  dialog->show();
+  if (dialog->selectedCount() == 0) {
+    msgBox("キャンセルされました。");
+    return;
+  }
+  const std::string path = dialog->selectedItem(1);
+  auto sheet = documentSheet(kDatabaseSheet);
+  sheet->unprotect();
+  sheet->range(kDatabasePathCell)->setValue(Value::text(path));
+  sheet->protect();
+}
+
+void createRecordsDatabase(const std::string& path) { Database::createNew(path); }
+
+// ---- Trace
+
+std::string tracedStatement(const std::string& sql, const std::vector<Value>& params) {
+  std::string out;
+  std::size_t next = 0;
+  char quote = 0;
+  for (char c : sql) {
+    if (quote) {
+      if (c == quote) quote = 0;
+      out += c;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      out += c;
+    } else if (c == '?' && next < params.size()) {
+      const Value& v = params[next++];
+      if (v.type() == ValueType::Null) out += "Null";
+      else out += toText(v);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void traceStatement(const std::string& sql, const std::vector<Value>& params) {
+  debugPrint(tracedStatement(sql, params));
+}
+
+}  // namespace vel::records

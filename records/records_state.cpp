@@ -1,0 +1,22 @@
+#include "records/records_state.h"
+
+namespace vel::records {
+
+void RecordsState::reset() {
+  recordset.reset();
+  connection.reset();
+  sqlText.clear();
+  record = JobRecord{};
+}
+
+RecordsState& recordsState() {
+  static RecordsState state;
+  return state;
+}
+
+ModuleDescriptor recordsModule() {
+  auto reset = [] { recordsState().reset(); };
+  return {"records", nullptr, reset, reset};
+}
+
+}  // namespace vel::records

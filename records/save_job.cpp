@@ -1,0 +1,182 @@
+#include "records/save_job.h"
+
+#include <string>
+#include <vector>
+
+#include "host/model/model.h"
+#include "host/runtime/convert.h"
+#include "host/runtime/run.h"
+#include "records/job_record.h"
+#include "records/record_list.h"
+#include "records/records_connection.h"
+
+namespace vel::records {
+
+namespace {
+
+constexpr int kDbSheet = 33;
+
+// Values only ever travel as parameters; the texts name the table and columns.
+constexpr const char* kSelectById = "SELECT * FROM ALL_DATA WHERE ID = ?";
+constexpr const char* kInsert = "INSERT INTO ALL_DATA (createdDate) VALUES (?)";
+constexpr const char* kHeaderUpdate =
+    "UPDATE ALL_DATA SET updateTime = ?, productionNum = ?, customerName = ?, partName = ?, partNum = ?, "
+    "comment = ?, Z = ?, Mn = ?, Pa = ?, Beta = ?, ToolName = ? WHERE ID = ?";
+constexpr const char* kJoinedUpdate =
+    "UPDATE ALL_DATA SET HobGeneration = ?, toolSpec = ?, toothFinish = ?, rootFinish = ?, toothRough = ?, "
+    "rootProcess = ?, rootProcessX = ?, rootProcessY = ?, roughProcess = ?, roughProcessX = ?, "
+    "roughProcessY = ?, roughProcessSetting = ?, makeProg = ? WHERE ID = ?";
+
+Value idParameter(const JobRecord& r) { return Value::longValue(toInt32(r.ID)); }
+
+// A stored text; a NULL reads as the empty text.
+std::string storedText(const Value& v) { return v.type() == ValueType::Null ? std::string() : toText(v); }
+
+// A stored number equals the record's only when it is a number; a NULL
+// never equals a number of the sheet.
+bool sameNumber(const Value& stored, double value) { return stored.isNumeric() && toDouble(stored) == value; }
+
+// Runs a statement that must change the job's row: when it changes none,
+// the row went away since the checks, which must not pass for a save.
+void runOnRow(const char* sql, const std::vector<Value>& params) {
+  sqlText() = sql;
+  traceStatement(sqlText(), params);
+  if (dbConnection().execute(sqlText(), params) == 0)
+    fail(ErrorNumber::HostCall, "no record with ID " + toText(params.back()) + " to update");
+}
+
+void protectList(model::Worksheet& sheet) {
+  model::ProtectOptions list;
+  list.allowFiltering = true;
+  list.allowFormattingColumns = true;
+  list.allowFormattingRows = true;
+  list.allowSorting = true;
+  sheet.protect(list);
+}
+
+}  // namespace
+
+bool confirmChangedKeyFields() {
+  JobRecord& r = currentRecord();
+  ConnectionScope scope(true);
+  sqlText() = kSelectById;
+  dbRecordset().open(sqlText(), {idParameter(r)}, dbConnection());
+  bool found = false;
+  if (!dbRecordset().eof()) {
+    found = true;
+    Recordset& rs = dbRecordset();
+    std::string changed;
+    if (storedText(rs.field("productionNum")) != r.productionNum) changed += "製造番号、";
+    if (storedText(rs.field("customerName")) != r.customerName) changed += "顧客名、";
+    if (storedText(rs.field("partName")) != r.partName) changed += "部品名、";
+    if (storedText(rs.field("partNum")) != r.partNum) changed += "部品番号、";
+    if (!sameNumber(rs.field("z"), r.Z)) changed += "歯数、";
+    if (!sameNumber(rs.field("mn"), r.Mn)) changed += "モジュール、";
+    if (!sameNumber(rs.field("Pa"), r.Pa)) changed += "圧力角、";
+    if (!sameNumber(rs.field("beta"), r.Beta)) changed += "ネジレ角、";
+    if (!changed.empty()) {
+      const int answer = msgBox(changed + "が変更されています。" + strings().crLf + "保存を継続しますか？",
+                                model::kMsgYesNoQuestion, std::string("確認"));
+      if (answer != model::kAnswerYes) {
+        msgBox("処理を中断します");
+        endRun();
+      }
+    }
+  }
+  scope.close(true);
+  return found;
+}
+
+bool checkUpdateTime() {
+  JobRecord& r = currentRecord();
+  ConnectionScope scope(true);
+  sqlText() = kSelectById;
+  const std::vector<Value> params = {idParameter(r)};
+  traceStatement(sqlText(), params);
+  dbRecordset().open(sqlText(), params, dbConnection());
+  const Value stored = dbRecordset().field("updateTime");
+  scope.close(true);
+  if (!sameNumber(stored, r.updateTime)) return false;
+  r.updateTime = nowSerial();
+  return true;
+}
+
+void insertRecord() {
+  JobRecord& r = currentRecord();
+  sqlText() = kInsert;
+  const std::vector<Value> params = {Value::date(r.createdDate)};
+  traceStatement(sqlText(), params);
+  dbConnection().execute(sqlText(), params);
+  const int64_t id = dbConnection().lastInsertId();
+  if (id < INT32_MIN || id > INT32_MAX) fail(ErrorNumber::Overflow, "record key out of range");
+  r.ID = Value::longValue(static_cast<int32_t>(id));
+}
+
+void updateRecord() {
+  const JobRecord& r = currentRecord();
+  const Value id = idParameter(r);
+  runOnRow(kHeaderUpdate, {Value::date(r.updateTime), Value::text(r.productionNum), Value::text(r.customerName),
+                           Value::text(r.partName), Value::text(r.partNum), Value::text(r.comment),
+                           Value::number(r.Z), Value::number(r.Mn), Value::number(r.Pa), Value::number(r.Beta),
+                           Value::text(r.ToolName), id});
+  runOnRow(kJoinedUpdate, {Value::text(r.HobGeneration), Value::text(r.toolSpec), Value::text(r.toothFinish),
+                           Value::text(r.rootFinish), Value::text(r.toothRough), Value::text(r.rootProcess),
+                           Value::text(r.rootProcessX), Value::text(r.rootProcessY), Value::text(r.roughProcess),
+                           Value::text(r.roughProcessX), Value::text(r.roughProcessY),
+                           Value::text(r.roughProcessSetting), Value::text(r.makeProg), id});
+}
+
+void saveToDatabase(bool& ok) {
+  collectRecordData();
+  JobRecord& r = currentRecord();
+  const bool isNew = isNewRecord(r);
+  if (!isNew) {
+    if (!confirmChangedKeyFields()) {
+      msgBox("ID : " + toText(r.ID) + " は存在しません。" + strings().crLf + "処理を中止します。");
+      ok = false;
+      return;
+    }
+    if (!checkUpdateTime()) {
+      msgBox("更新日時が不整合です。" + strings().crLf + "処理を中止します。");
+      documentSheet(kDbSheet)->select();
+      ok = false;
+      return;
+    }
+  }
+
+  auto sheet = documentSheet(kDbSheet);
+  sheet->unprotect();
+  ConnectionScope scope(false);
+  try {
+    // Leaving this block without the commit rolls the transaction back, and
+    // only a transaction that is still active.
+    Transaction tx(dbConnection());
+    if (isNew) insertRecord();
+    updateRecord();
+    tx.commit();
+  } catch (const Failure& f) {
+    scope.close(false);
+    msgBox("エラーが発生しました砂森へ不具合内容を連絡してください");
+    msgBox(f.what());
+    debugPrint(f.what());
+    ok = false;
+    return;
+  }
+  scope.close(false);
+
+  // The header names the row only once the row is committed.
+  if (isNew) {
+    sheet->range(kIdCell)->setValue(r.ID);
+    sheet->range(kCreatedDateCell)->setValue(Value::date(r.createdDate));
+  }
+  sheet->range(kUpdateTimeCell)->setValue(Value::date(r.updateTime));
+  refreshRecordList();
+  if (isNew) {
+    msgBox("データベースに未登録のデータを、ID" + toText(r.ID) + "として追加しました。");
+  } else {
+    msgBox("データベースにID" + toText(r.ID) + "を更新しました。");
+  }
+  protectList(*sheet);
+}
+
+}  // namespace vel::records

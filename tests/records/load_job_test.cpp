@@ -1,0 +1,322 @@
+// Loading a stored job on the stand-in workbook with the worked
+// single-cutter job, over a records database in a temporary folder.
+#include "records/load_job.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/runtime/convert.h"
+#include "records/sqlite_db.h"
+#include "tests/singlecutter/cutter_workbook.h"
+
+namespace vel::records {
+namespace {
+
+namespace fs = std::filesystem;
+using singlecutter::testing::CutterWorkbook;
+using singlecutter::testing::kHobSheet;
+using singlecutter::testing::kSetup;
+using singlecutter::testing::kTools;
+
+constexpr const char* kDbSheet = "データベース";
+constexpr const char* kNcSheet = "調整&NCプログラム出力";
+constexpr const char* kSettings = "設定";
+constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
+
+std::string joined(const std::vector<std::string>& pieces) {
+  std::string out;
+  for (std::size_t i = 0; i < pieces.size(); ++i) out += (i ? "," : "") + pieces[i];
+  return out;
+}
+std::string numbered(int count, int from) {
+  std::vector<std::string> p;
+  for (int i = 0; i < count; ++i) p.push_back(std::to_string(from + i));
+  return joined(p);
+}
+
+// The stored fields of one job, as the save writes them.
+std::map<std::string, Value> storedJob() {
+  return {
+      {"ID", Value::longValue(7)},
+      {"createdDate", Value::date(dateSerial(2024, 5, 1, 9))},
+      {"updateTime", Value::date(dateSerial(2024, 6, 2, 10, 11, 12))},
+      {"productionNum", Value::text("P-7")},
+      {"customerName", Value::text("客先")},
+      {"partName", Value::text("ギア")},
+      {"partNum", Value::text("G-1")},
+      {"comment", Value::text("memo")},
+      {"Z", Value::number(20)},
+      {"Mn", Value::number(2)},
+      {"Pa", Value::number(20)},
+      {"Beta", Value::number(0)},
+      {"HobGeneration",
+       Value::text("歯直転位係数,0,0,0,44,35,1,10,2.5,3.14159265358979,4.5,0.75,なし,0,0,なし,0,0,0,,")},
+      {"ToolName", Value::text("SC-1")},
+      {"toolSpec", Value::text("0.5,0,20,5,30,10")},
+      {"toothFinish", Value::text(numbered(22, 100))},
+      {"rootFinish", Value::text(numbered(22, 200))},
+      {"toothRough", Value::text(numbered(22, 300))},
+      {"rootProcess", Value::text("1,2,3")},
+      {"rootProcessX", Value::text(numbered(21, 400))},
+      {"rootProcessY", Value::text(numbered(21, 500))},
+      {"roughProcess", Value::text("4,5,6")},
+      {"roughProcessX", Value::text(numbered(68, 600))},
+      {"roughProcessY", Value::text(numbered(68, 700))},
+      {"roughProcessSetting", Value::text("0.5,0.2,3,外径,1")},
+      {"makeProg", Value::text(numbered(23, 800))},
+  };
+}
+
+class LoadJob : public CutterWorkbook {
+ protected:
+  fs::path dir;
+  std::string dbPath;
+  double hobResult = 0;
+
+  void SetUp() override {
+    CutterWorkbook::SetUp();
+    runWorkedHobGeneration();
+    hobResult = sheet(kHobSheet).cell("S11").rawDouble();
+    dir = fs::temp_directory_path() /
+          ("vel_load_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    dbPath = (dir / "records.db").string();
+    call("createRecordsDatabase", {Value::text(dbPath)});
+    sheet(kDbSheet).put("R7", Value::text(dbPath));
+    // The job on the sheets before the load: another gear, old lists and results.
+    sheet(kHobSheet).put("C5", Value::number(31));
+    sheet(kHobSheet).put("C13", Value::number(70));
+    sheet(kHobSheet).put("S11", Value());
+    sheet(kSetup).put("G34", Value::text("keep"));
+    sheet(kSetup).put("I81", Value::text("keep"));
+    sheet(kCoords).put("C8", Value::number(1.25));
+    sheet(kDbSheet).put("B14", Value::number(7));
+    sheet(kDbSheet).select();
+    sheet(kDbSheet).rangeAt("D14")->select();
+    session.user().clearRecords();
+  }
+  void TearDown() override {
+    CutterWorkbook::TearDown();
+    fs::remove_all(dir);
+  }
+
+  void store(const std::map<std::string, Value>& fields) {
+    std::string names, marks;
+    std::vector<Value> values;
+    for (const auto& [name, v] : fields) {
+      names += (names.empty() ? "" : ", ") + name;
+      marks += marks.empty() ? "?" : ", ?";
+      values.push_back(v);
+    }
+    auto d = Database::openExisting(dbPath);
+    d.execute("INSERT INTO ALL_DATA (" + names + ") VALUES (" + marks + ")", values);
+  }
+  // The load, declining the save question.
+  void loadWithoutSave() {
+    session.user().answer(model::kAnswerNo);
+    call("loadSelectedRecord");
+  }
+  double num(const char* sheetName, const char* a) { return toDouble(sheet(sheetName).cell(a)); }
+  std::vector<Value> toolColumn(int col) {
+    std::vector<Value> out;
+    for (int row = 3; row <= 9; ++row) out.push_back(sheet(kTools).cell(row, col));
+    return out;
+  }
+};
+
+TEST_F(LoadJob, RestoresEveryInputRecalculatesAndClearsTheResults) {
+  store(storedJob());
+  const auto toolsBefore = toolColumn(4);
+  loadWithoutSave();
+
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].prompt, "データベースに現在のデータを保存しますか？");
+  EXPECT_EQ(boxes()[0].buttons, model::kMsgYesNoQuestion);
+  EXPECT_EQ(boxes()[0].title, std::optional<std::string>("確認"));
+
+  auto& db = sheet(kDbSheet);
+  EXPECT_EQ(toDouble(db.cell("C2")), 7);
+  EXPECT_EQ(db.cell("C3"), Value::date(dateSerial(2024, 5, 1, 9)));
+  EXPECT_EQ(db.cell("C4"), Value::date(dateSerial(2024, 6, 2, 10, 11, 12)));
+  EXPECT_EQ(db.cell("C6"), Value::text("客先"));
+  EXPECT_EQ(db.cell("C9"), Value::text("memo"));
+  EXPECT_EQ(db.protectOptions(), (model::ProtectOptions{true, true, true, true}));
+
+  auto& hob = sheet(kHobSheet);
+  EXPECT_EQ(num(kHobSheet, "C5"), 20);
+  EXPECT_EQ(hob.cell("C9"), Value::text("歯直転位係数"));
+  EXPECT_EQ(num(kHobSheet, "C13"), 44);
+  EXPECT_EQ(num(kHobSheet, "C20"), 3.14159265358979);
+  EXPECT_EQ(hob.cell("C26"), Value::text("なし"));
+  EXPECT_TRUE(hob.cell("S17").isEmpty());
+  EXPECT_DOUBLE_EQ(num(kHobSheet, "S11"), hobResult);
+
+  EXPECT_EQ(sheet(kSetup).cell("M2"), Value::text("SC-1"));
+  EXPECT_EQ(toolColumn(4), toolsBefore);
+  EXPECT_EQ(num(kSetup, "C4"), 100);
+  EXPECT_EQ(num(kSetup, "C12"), 103);
+  EXPECT_EQ(num(kSetup, "D33"), 221);
+  EXPECT_EQ(num(kSetup, "E15"), 305);
+  EXPECT_EQ(num(kSetup, "G6"), 3);
+  EXPECT_EQ(num(kSetup, "G13"), 400);
+  EXPECT_EQ(num(kSetup, "G33"), 420);
+  EXPECT_EQ(num(kSetup, "H33"), 520);
+  EXPECT_EQ(num(kSetup, "I4"), 4);
+  EXPECT_EQ(num(kSetup, "I80"), 667);
+  EXPECT_EQ(num(kSetup, "J80"), 767);
+  EXPECT_EQ(sheet(kSetup).cell("G34"), Value::text("keep"));
+  EXPECT_EQ(sheet(kSetup).cell("I81"), Value::text("keep"));
+
+  EXPECT_EQ(num(kSettings, "P3"), 0.5);
+  EXPECT_EQ(sheet(kSettings).cell("P6"), Value::text("外径"));
+  EXPECT_EQ(num(kNcSheet, "C4"), 800);
+  EXPECT_EQ(num(kNcSheet, "C27"), 815);
+  EXPECT_EQ(num(kNcSheet, "F4"), 816);
+  EXPECT_EQ(num(kNcSheet, "J7"), 822);
+
+  EXPECT_TRUE(sheet(kCoords).cell("C8").isEmpty());
+  EXPECT_EQ(session.application().activeSheet()->name(), kHobSheet);
+  for (const char* s : {kSetup, kTools, kSettings, kNcSheet}) {
+    SCOPED_TRACE(s);
+    EXPECT_TRUE(sheet(s).isProtected());
+    EXPECT_EQ(sheet(s).protectOptions(), model::ProtectOptions{});
+  }
+  EXPECT_TRUE(session.application().enableEvents());
+  EXPECT_TRUE(session.application().screenUpdating());
+}
+
+TEST_F(LoadJob, AToolThatDiffersFromTheToolListBecomesAnOldToolInColumnN) {
+  struct Case {
+    const char* name;
+    const char* storedTool;
+    const char* toolSpec;
+    const char* columnN;  // name in N3 before the load, "" for none
+    std::string expectedName;
+  } cases[] = {
+      {"same name and values", "SC-1", "0.5,0,20,5,30,10", "", "SC-1"},
+      {"one value changed", "SC-1", "0.5,0,20,5,31,10", "", "(旧）SC-1"},
+      {"not in the list", "SC-9", "0.5,0,20,5,30,10", "", "(旧）SC-9"},
+      {"case differs", "sc-1", "0.5,0,20,5,30,10", "", "(旧）sc-1"},
+      {"trailing blank", "SC-1 ", "0.5,0,20,5,30,10", "", "(旧）SC-1 "},
+      {"reloaded old tool", "(旧）SC-1", "0.5,0,20,5,31,10", "(旧）SC-1", "(旧）SC-1"},
+      {"old tool replaced meanwhile", "(旧）SC-1", "0.5,0,20,5,31,10", "other", "(旧）(旧）SC-1"},
+      // The first nameless column E is taken as the tool's and its empty rows differ.
+      {"empty name", "", "0.5,0,20,5,30,10", "other", "(旧）"},
+  };
+  int id = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    putTool(14, c.columnN, {0.5, 0, 20, 5, 31, 10});
+    const auto columnD = toolColumn(4);
+    const auto columnN = toolColumn(14);
+    auto job = storedJob();
+    job["ID"] = Value::longValue(id);
+    job["ToolName"] = Value::text(c.storedTool);
+    job["toolSpec"] = Value::text(c.toolSpec);
+    store(job);
+    sheet(kDbSheet).put("B14", Value::number(id++));
+    sheet(kDbSheet).select();
+    sheet(kDbSheet).rangeAt("B14")->select();
+    loadWithoutSave();
+
+    EXPECT_EQ(sheet(kSetup).cell("M2"), Value::text(c.expectedName));
+    EXPECT_EQ(toolColumn(4), columnD);
+    if (c.expectedName == c.storedTool) {
+      EXPECT_EQ(toolColumn(14), columnN);
+    } else {
+      EXPECT_EQ(sheet(kTools).cell("N3"), Value::text(c.expectedName));
+      EXPECT_EQ(num(kTools, "N8"), std::stod(splitPieces(c.toolSpec)[4]));
+      EXPECT_EQ(num(kTools, "N4"), 0.5);
+    }
+  }
+}
+
+TEST_F(LoadJob, TheDiagramSheetHandlerRunsForTheToolNameOnly) {
+  // The path columns, the order cells of row 4 among them, are written with
+  // the events off; only the tool name reaches the sheet's handler.
+  std::vector<std::string> targets;
+  sheet(kSetup).setChangeHandler([&](std::shared_ptr<model::Range> target) {
+    targets.push_back(target->address());
+    session.call("onSingleCutterDiagramSheetChange", {Value::object(target)});
+  });
+  store(storedJob());
+  loadWithoutSave();
+  EXPECT_EQ(targets, std::vector<std::string>{"$M$2"});
+  EXPECT_EQ(num(kSetup, "C4"), 100);
+  EXPECT_TRUE(sheet(kSetup).isProtected());
+  EXPECT_TRUE(session.application().enableEvents());
+  EXPECT_EQ(boxes().size(), 1u);
+}
+
+TEST_F(LoadJob, ARecordThatCannotBeLoadedWritesNothing) {
+  auto shortProgram = storedJob();
+  shortProgram["makeProg"] = Value::text(numbered(22, 800));
+  store(shortProgram);
+  auto narrowTable = storedJob();
+  narrowTable["ID"] = Value::longValue(8);
+  narrowTable["toothFinish"] = Value::text(numbered(23, 100));
+  store(narrowTable);
+  // Column E of the tool list has no name, so an unnamed tool is compared
+  // with its empty rows, and an empty stored dimension is no number.
+  auto unnamedTool = storedJob();
+  unnamedTool["ID"] = Value::longValue(9);
+  unnamedTool["ToolName"] = Value::text("");
+  unnamedTool["toolSpec"] = Value::text(",,,,,");
+  store(unnamedTool);
+  struct Case {
+    const char* name;
+    double id;
+  } cases[] = {{"short NC settings", 7},
+               {"process table wider than its rows", 8},
+               {"unnamed tool without dimensions", 9},
+               {"deleted record", 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet(kDbSheet).put("B14", Value::number(c.id));
+    sheet(kDbSheet).select();
+    sheet(kDbSheet).rangeAt("B14")->select();
+    loadWithoutSave();
+    EXPECT_TRUE(sheet(kDbSheet).cell("C2").isEmpty());
+    EXPECT_EQ(num(kHobSheet, "C5"), 31);
+    EXPECT_EQ(sheet(kSetup).cell("M2"), Value::text("SC-1"));
+    EXPECT_EQ(num(kCoords, "C8"), 1.25);
+    EXPECT_EQ(sheet(kDbSheet).protectOptions(), (model::ProtectOptions{true, true, true, true}));
+    EXPECT_TRUE(session.application().enableEvents());
+  }
+}
+
+TEST_F(LoadJob, NoSelectionAsksNothing) {
+  store(storedJob());
+  sheet(kDbSheet).rangeAt("B12")->select();
+  call("loadSelectedRecord");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].prompt, "データのある行を選択してください。\r\n処理を中止します。");
+  EXPECT_EQ(num(kHobSheet, "C5"), 31);
+}
+
+TEST_F(LoadJob, AFailingSaveLoadsNothing) {
+  store(storedJob());
+  // The job on the sheets names a record that is not stored: the save refuses it.
+  sheet(kDbSheet).put("C2", Value::number(99));
+  session.user().answer(model::kAnswerYes);
+  call("loadSelectedRecord");
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1].prompt, "ID : 99 は存在しません。\r\n処理を中止します。");
+  EXPECT_EQ(num(kDbSheet, "C2"), 99);
+  EXPECT_EQ(num(kHobSheet, "C5"), 31);
+  EXPECT_EQ(num(kCoords, "C8"), 1.25);
+}
+
+TEST(SplitPieces, SplitsAtEveryComma) {
+  EXPECT_EQ(splitPieces(""), std::vector<std::string>{""});
+  EXPECT_EQ(splitPieces("a,,b,"), (std::vector<std::string>{"a", "", "b", ""}));
+  EXPECT_EQ(splitPieces("1.5"), std::vector<std::string>{"1.5"});
+}
+
+}  // namespace
+}  // namespace vel::records

@@ -1,0 +1,334 @@
+// Saving a job into a records database file in a temporary folder, and the
+// connection commands around it.
+#include "records/save_job.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/runtime/convert.h"
+#include "hostsim/hostsim.h"
+#include "include/velcalc.h"
+#include "records/records_connection.h"
+#include "records/records_state.h"
+#include "records/sqlite_db.h"
+
+namespace vel::records {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDb = "データベース";
+constexpr const char* kHob = "ホブ創成図";
+constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
+constexpr const char* kTools = "ｼﾝｸﾞﾙｶｯﾀｰ";
+constexpr const char* kNotAdded = "データベースに未登録のデータを、ID";
+constexpr const char* kFailureNotice = "エラーが発生しました砂森へ不具合内容を連絡してください";
+const model::ProtectOptions kListProtection{true, true, true, true};
+
+fs::path uniqueTempDir() {
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  fs::path p = fs::temp_directory_path() / ("vel-records-" + std::to_string(stamp));
+  fs::create_directories(p);
+  return p;
+}
+
+class RecordsDb : public ::testing::Test {
+ protected:
+  fs::path root = uniqueTempDir();
+  fs::path file = root / "jobs.db";
+  hostsim::Session session{[](const std::string& n) { return velFindEntry(n.c_str()); },
+                           hostsim::makeStandardWorkbook(root.string())};
+  hostsim::Worksheet& db = *session.sheet(kDb);
+
+  void SetUp() override {
+    session.bind();
+    session.call("createRecordsDatabase", {Value::text(file.string())});
+    db.put("R7", Value::text(file.string()));
+    db.put("C5", Value::text("P-001"));
+    db.put("C7", Value::text("Pinion"));
+    auto& hob = *session.sheet(kHob);
+    hob.put("C5", 30.0);
+    hob.put("C6", 2.0);
+    hob.put("C7", 20.0);
+    hob.put("C8", 15.5);
+    session.sheet(kSetup)->put("M2", Value::text("T1"));
+    session.sheet(kTools)->put("D3", Value::text("T1"));
+    session.sheet(kTools)->put("D4", 12.5);
+  }
+  void TearDown() override {
+    session.tearDown();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  // Calls saveToDatabase with ok = True; the value ok comes back with.
+  Value save() {
+    std::vector<Value> args = {Value::boolean(true)};
+    session.call("saveToDatabase", args);
+    return args[0];
+  }
+  std::vector<std::string> prompts() {
+    std::vector<std::string> out;
+    for (const auto& b : session.user().messageBoxes()) out.push_back(b.prompt);
+    return out;
+  }
+  // One field of a stored row, straight from the file.
+  Value stored(int id, const std::string& column) {
+    Database d = Database::openExisting(file.string());
+    Statement st(d, "SELECT * FROM ALL_DATA WHERE ID = ?");
+    st.bindAll({Value::longValue(id)});
+    if (!st.step()) return Value::text("<no row>");
+    return st.column(st.columnIndex(column));
+  }
+  int rowCount() {
+    Database d = Database::openExisting(file.string());
+    Statement st(d, "SELECT COUNT(*) FROM ALL_DATA");
+    st.step();
+    return toInt32(st.column(0));
+  }
+  void runSql(const std::string& sql, const std::vector<Value>& params = {}) {
+    Database d = Database::openExisting(file.string());
+    d.execute(sql, params);
+  }
+};
+
+TEST_F(RecordsDb, NewJobIsInsertedThenFilledAndNamedInTheHeader) {
+  session.user().answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(true));
+
+  ASSERT_EQ(rowCount(), 1);
+  EXPECT_EQ(db.cell("C2"), Value::number(1));
+  const Value c3 = db.cell("C3"), c4 = db.cell("C4");
+  ASSERT_EQ(c3.type(), ValueType::Date);
+  ASSERT_EQ(c4.type(), ValueType::Date);
+  EXPECT_EQ(stored(1, "createdDate"), c3);
+  EXPECT_EQ(stored(1, "updateTime"), c4);
+  EXPECT_EQ(stored(1, "partName"), Value::text("Pinion"));
+  EXPECT_EQ(stored(1, "Beta"), Value::number(15.5));
+  EXPECT_EQ(stored(1, "toolSpec"), Value::text("12.5,,,,,"));
+  EXPECT_EQ(stored(1, "roughProcessX"), Value::text(std::string(67, ',')));
+
+  EXPECT_EQ(prompts(), (std::vector<std::string>{std::string(kNotAdded) + "1" + "として追加しました。"}));
+  EXPECT_TRUE(db.isProtected());
+  EXPECT_EQ(db.protectOptions(), kListProtection);
+
+  // The insert and both updates are traced with their values in place; the
+  // identity lookup is not.
+  const auto& lines = session.debugLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "INSERT INTO ALL_DATA (createdDate) VALUES (" + dateText(c3.rawDouble()) + ")");
+  EXPECT_EQ(lines[1].rfind("UPDATE ALL_DATA SET updateTime = " + dateText(c4.rawDouble()) +
+                               ", productionNum = P-001, customerName = , partName = Pinion,", 0),
+            0u)
+      << lines[1];
+  EXPECT_NE(lines[1].find("Z = 30, Mn = 2, Pa = 20, Beta = 15.5, ToolName = T1 WHERE ID = 1"), std::string::npos);
+  EXPECT_EQ(lines[2].rfind("UPDATE ALL_DATA SET HobGeneration = ", 0), 0u);
+  EXPECT_NE(lines[2].find("toolSpec = 12.5,,,,,, toothFinish"), std::string::npos);
+  EXPECT_NE(lines[2].find(" WHERE ID = 1"), std::string::npos);
+  EXPECT_EQ(recordsState().connection, nullptr);
+  EXPECT_EQ(session.user().unexpected(), std::vector<std::string>{});
+}
+
+TEST_F(RecordsDb, SavingTheSameJobAgainUpdatesItsRow) {
+  session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  const Value created = stored(1, "createdDate");
+  db.put("C9", Value::text("second save"));
+  session.clearDebugLines();
+  EXPECT_EQ(save(), Value::boolean(true));
+
+  EXPECT_EQ(rowCount(), 1);
+  EXPECT_EQ(prompts().back(), "データベースにID1を更新しました。");
+  EXPECT_EQ(stored(1, "comment"), Value::text("second save"));
+  EXPECT_EQ(stored(1, "createdDate"), created);
+  EXPECT_EQ(stored(1, "updateTime"), db.cell("C4"));
+  // The update-time query and the two updates; no insert.
+  ASSERT_EQ(session.debugLines().size(), 3u);
+  EXPECT_EQ(session.debugLines()[0], "SELECT * FROM ALL_DATA WHERE ID = 1");
+  EXPECT_EQ(session.debugLines()[1].rfind("UPDATE ALL_DATA SET updateTime", 0), 0u);
+}
+
+TEST_F(RecordsDb, ChangedKeyFieldsAskBeforeOverwriting) {
+  session.user().answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  db.put("C7", Value::text("pinion"));  // letter case only: still a change
+  session.sheet(kHob)->put("C5", 31.0);
+  db.put("C9", Value::text("changed"));
+
+  // No: nothing is saved and the whole run stops, so ok is not handed back.
+  session.user().clearRecords();
+  session.user().answer(model::kAnswerNo).answer(model::kAnswerOk);
+  std::vector<Value> args = {Value::boolean(true)};
+  session.call("saveToDatabase", args);
+  const auto& boxes = session.user().messageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].prompt, "部品名、歯数、が変更されています。\r\n保存を継続しますか？");
+  EXPECT_EQ(boxes[0].buttons, model::kMsgYesNoQuestion);
+  EXPECT_EQ(boxes[0].title, std::optional<std::string>("確認"));
+  EXPECT_EQ(boxes[1].prompt, "処理を中断します");
+  EXPECT_EQ(args[0], Value::boolean(true));
+  EXPECT_EQ(stored(1, "partName"), Value::text("Pinion"));
+  EXPECT_EQ(recordsState().connection, nullptr);
+
+  // Yes: saved.
+  session.user().clearRecords();
+  session.user().answer(model::kAnswerYes).answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(true));
+  EXPECT_EQ(stored(1, "partName"), Value::text("pinion"));
+  EXPECT_EQ(stored(1, "Z"), Value::number(31));
+}
+
+TEST_F(RecordsDb, RefusalsLeaveTheDatabaseAsItWas) {
+  // An ID with no row.
+  db.put("C2", 12.0);
+  session.user().answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(false));
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"ID : 12 は存在しません。\r\n処理を中止します。"}));
+  EXPECT_TRUE(session.debugLines().empty());  // the key-field query is not traced
+  EXPECT_EQ(rowCount(), 0);
+
+  // Another workbook saved the job after this one loaded it.
+  db.put("C2", Value());
+  session.user().clearRecords();
+  session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  runSql("UPDATE ALL_DATA SET updateTime = updateTime + 1.0 / 86400 WHERE ID = 1");
+  const Value comment = stored(1, "comment");
+  db.put("C9", Value::text("lost?"));
+  session.sheet(kHob)->select();
+  session.clearDebugLines();
+  EXPECT_EQ(save(), Value::boolean(false));
+  EXPECT_EQ(prompts().back(), "更新日時が不整合です。\r\n処理を中止します。");
+  EXPECT_EQ(session.application().activeSheet()->name(), kDb);
+  EXPECT_EQ(stored(1, "comment"), comment);
+  ASSERT_EQ(session.debugLines().size(), 1u);  // the update-time query only
+  EXPECT_EQ(session.debugLines()[0], "SELECT * FROM ALL_DATA WHERE ID = 1");
+}
+
+TEST_F(RecordsDb, StoredNullTextsCompareAsEmpty) {
+  const double t = dateSerial(2024, 5, 1, 8, 0, 0);
+  runSql("INSERT INTO ALL_DATA (createdDate, updateTime, partName, Z, Mn, Pa, Beta) VALUES (?, ?, ?, 30, 2, 20, 15.5)",
+         {Value::date(t), Value::date(t), Value::text("Pinion")});
+  db.put("C5", Value());  // stored as NULL
+  db.put("C2", 1.0);
+  db.put("C3", Value::date(t));
+  db.put("C4", Value::date(t));
+  session.user().answer(model::kAnswerOk);  // only the notice: no key-field question
+  EXPECT_EQ(save(), Value::boolean(true));
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"データベースにID1を更新しました。"}));
+  EXPECT_EQ(stored(1, "productionNum"), Value::text(""));
+  EXPECT_EQ(stored(1, "createdDate"), Value::date(t));
+}
+
+TEST_F(RecordsDb, FailedTransactionRollsBackAndKeepsTheHeader) {
+  runSql(
+      "CREATE TRIGGER refuse AFTER UPDATE OF HobGeneration ON ALL_DATA "
+      "WHEN NEW.makeProg LIKE '%refused%' BEGIN SELECT RAISE(ABORT, 'refused value'); END");
+  session.sheet("調整&NCプログラム出力")->put("C27", Value::text("refused"));
+  session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(false));
+
+  EXPECT_EQ(rowCount(), 0);  // the insert is rolled back with the updates
+  const auto boxes = prompts();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], kFailureNotice);
+  EXPECT_NE(boxes[1].find("refused value"), std::string::npos) << boxes[1];
+  ASSERT_EQ(session.debugLines().size(), 4u);  // insert, two updates, the failure
+  EXPECT_EQ(session.debugLines()[3], boxes[1]);
+  // The header still names no row, so the next save is a new job again.
+  EXPECT_EQ(db.cell("C2"), Value());
+  EXPECT_EQ(db.cell("C3"), Value());
+  EXPECT_FALSE(db.isProtected());
+  EXPECT_EQ(recordsState().connection, nullptr);
+
+  session.sheet("調整&NCプログラム出力")->put("C27", Value::text("fine"));
+  session.user().clearRecords();
+  session.user().answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(true));
+  EXPECT_EQ(rowCount(), 1);
+}
+
+TEST_F(RecordsDb, SaveEndsSilentlyWhenTheFileCannotBeOpened) {
+  const fs::path missing = root / "missing.db";
+  db.put("R7", Value::text(missing.string()));
+  EXPECT_EQ(save(), Value::boolean(true));  // ok not handed back: the command ended
+  EXPECT_TRUE(prompts().empty());
+  EXPECT_FALSE(fs::exists(missing));  // opening never creates a database
+  EXPECT_EQ(recordsState().connection, nullptr);
+
+  db.put("R7", Value());
+  EXPECT_EQ(save(), Value::boolean(true));
+  EXPECT_TRUE(prompts().empty());
+
+  // A file that is no records database fails at the open too.
+  const fs::path other = root / "other.db";
+  { std::FILE* f = std::fopen(other.string().c_str(), "w"); std::fputs("text", f); std::fclose(f); }
+  db.put("R7", Value::text(other.string()));
+  EXPECT_EQ(save(), Value::boolean(true));
+  EXPECT_TRUE(prompts().empty());
+}
+
+TEST_F(RecordsDb, CreateRefusesAnExistingFileAndRelativePaths) {
+  runSql("INSERT INTO ALL_DATA (partName) VALUES (?)", {Value::text("keep")});
+  session.call("createRecordsDatabase", {Value::text(file.string())});
+  EXPECT_EQ(rowCount(), 1);
+
+  const fs::path here = fs::current_path();
+  fs::current_path(root);
+  EXPECT_THROW(createRecordsDatabase("relative.db"), Failure);
+  EXPECT_THROW(createRecordsDatabase(""), Failure);
+  fs::current_path(here);
+  EXPECT_FALSE(fs::exists(root / "relative.db"));
+}
+
+TEST_F(RecordsDb, ConnectionObjectsOpenAndRelease) {
+  session.call("openDatabase", {Value::boolean(true)});
+  ASSERT_NE(recordsState().connection, nullptr);
+  ASSERT_NE(recordsState().recordset, nullptr);
+  // Without the recordset flag the recordset is released unclosed.
+  session.call("closeDatabase", {Value::boolean(false)});
+  EXPECT_EQ(recordsState().connection, nullptr);
+  EXPECT_EQ(recordsState().recordset, nullptr);
+
+  // Closing a recordset that was never opened fails.
+  openDatabase(true);
+  EXPECT_THROW(closeDatabase(true), Failure);
+  releaseDatabase();
+
+  // A semicolon in a folder name is just part of the path.
+  const fs::path odd = root / "a;b" / "jobs.db";
+  fs::create_directories(odd.parent_path());
+  createRecordsDatabase(odd.string());
+  db.put("R7", Value::text(odd.string()));
+  EXPECT_NO_THROW(openDatabase(false));
+  closeDatabase(false);
+}
+
+TEST_F(RecordsDb, ChoosingTheFileStoresItsPathWithPlainProtection) {
+  session.user().chooseFile("/data/jobs.db").cancelFileDialog().answer(model::kAnswerOk);
+  session.call("chooseDatabaseFile");
+  EXPECT_EQ(db.cell("R7"), Value::text("/data/jobs.db"));
+  EXPECT_TRUE(db.isProtected());
+  EXPECT_EQ(db.protectOptions(), model::ProtectOptions{});
+
+  session.call("chooseDatabaseFile");
+  EXPECT_EQ(db.cell("R7"), Value::text("/data/jobs.db"));
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"キャンセルされました。"}));
+  EXPECT_EQ(session.user().messageBoxes()[0].title, std::nullopt);
+}
+
+TEST(StatementTrace, ShowsBoundValuesInPlaceOfTheirParameters) {
+  const double d = dateSerial(2024, 5, 1, 8, 0, 0);
+  EXPECT_EQ(tracedStatement("UPDATE T SET a = ?, b = ?, c = ? WHERE ID = ?",
+                            {Value::text("x?y"), Value::date(d), Value::null(), Value::longValue(7)}),
+            "UPDATE T SET a = x?y, b = " + dateText(d) + ", c = Null WHERE ID = 7");
+  EXPECT_EQ(tracedStatement("SELECT '?' FROM T WHERE a = ?", {Value::number(0.5)}),
+            "SELECT '?' FROM T WHERE a = 0.5");
+}
+
+}  // namespace
+}  // namespace vel::records
