@@ -7,6 +7,7 @@
 #include "singlecutter/run_commands.h"
 #include "singlecutter/single_cutter_state.h"
 #include "singlecutter/tip_chamfer.h"
+#include "workbook/workbook_events.h"
 
 namespace vel::abi {
 
@@ -29,7 +30,7 @@ std::vector<ModuleDescriptor> libraryModules() {
 }
 
 std::function<bool()>& beforeCloseHook() {
-  static std::function<bool()> hook;
+  static std::function<bool()> hook = &vel::workbook::beforeCloseCancels;
   return hook;
 }
 
