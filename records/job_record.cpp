@@ -173,9 +173,9 @@ void collectRecordData() {
     if (toText(tools->cells(kToolNameRow, c)->value()) == r.ToolName) toolColumn = c;
   }
   if (toolColumn == 0) fail(ErrorNumber::SubscriptRange, "the tool '" + r.ToolName + "' is not in the tool list");
-  std::vector<Value> spec;
-  for (int k = 0; k < kToolSpecCount; ++k) spec.push_back(tools->cells(kToolFirstSpecRow + k, toolColumn)->value());
-  r.toolSpec = joinValues(spec);
+  std::vector<Value> dimensions;
+  for (int k = 0; k < kToolSpecCount; ++k) dimensions.push_back(tools->cells(kToolFirstSpecRow + k, toolColumn)->value());
+  r.toolSpec = joinValues(dimensions);
 
   for (const char* f : {"toothFinish", "rootFinish", "toothRough", "rootProcess", "rootProcessX", "rootProcessY",
                         "roughProcess", "roughProcessX", "roughProcessY", "roughProcessSetting", "makeProg"}) {

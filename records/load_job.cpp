@@ -146,13 +146,13 @@ void put(model::Worksheet& sheet, const std::string& address, const std::string&
 // True when the first tool list column with the tool's name holds the same
 // six dimensions. All six are compared, so a stored dimension that is no
 // number fails here, before the load has written anything.
-bool toolListHolds(const std::string& toolName, const std::vector<std::string>& spec) {
+bool toolListHolds(const std::string& toolName, const std::vector<std::string>& dimensions) {
   auto tools = documentSheet(kToolListSheet);
   for (int c = kFirstToolColumn; c <= kLastToolColumn; ++c) {
     if (toText(tools->cells(3, c)->value()) != toolName) continue;
     bool same = true;
     for (int i = 0; i < kToolSpecCount; ++i)
-      if (toDouble(tools->cells(4 + i, c)->value()) != toDouble(Value::text(spec[i]))) same = false;
+      if (toDouble(tools->cells(4 + i, c)->value()) != toDouble(Value::text(dimensions[i]))) same = false;
     return same;
   }
   return false;
@@ -161,14 +161,14 @@ bool toolListHolds(const std::string& toolName, const std::vector<std::string>& 
 // A tool the list does not hold as stored goes into its last column as an
 // old tool, the name prefixed, and the diagram sheet names it so.
 void storeOldTool(model::Worksheet& setupSheet, const std::string& toolName,
-                  const std::vector<std::string>& spec) {
+                  const std::vector<std::string>& dimensions) {
   const std::string oldName = kOldToolPrefix + toolName;
   setupSheet.range("M2")->setValue(Value::text(oldName));
   auto tools = documentSheet(kToolListSheet);
   tools->unprotect();
   tools->cells(3, kLastToolColumn)->setValue(Value::text(oldName));
   for (int i = 0; i < kToolSpecCount; ++i)
-    tools->cells(4 + i, kLastToolColumn)->setValue(Value::text(spec[i]));
+    tools->cells(4 + i, kLastToolColumn)->setValue(Value::text(dimensions[i]));
   tools->protect();
 }
 
