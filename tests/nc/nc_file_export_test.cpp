@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "nc/nc_state.h"
@@ -26,8 +27,7 @@ constexpr int kOkStop = 16;
 constexpr int kOkInformation = 64;
 
 fs::path uniqueTempDir() {
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  fs::path p = fs::temp_directory_path() / ("vel-nc-export-" + std::to_string(stamp));
+  fs::path p = vel::testing::makeTempFolder("vel-nc-export-");
   fs::create_directories(p / "out");
   return p;
 }

@@ -11,6 +11,7 @@
 
 #include "host/runtime/convert.h"
 #include "records/sqlite_db.h"
+#include "tests/support/temp_folder.h"
 #include "tests/singlecutter/cutter_workbook.h"
 
 namespace vel::records {
@@ -86,8 +87,7 @@ class LoadJob : public CutterWorkbook {
     fs::remove_all(dir);
     fs::create_directories(dir);
     dbPath = (dir / "records.db").string();
-    call("createRecordsDatabase", {Value::text(dbPath)});
-    sheet(kDbSheet).put("R7", Value::text(dbPath));
+    vel::testing::useNewRecordsDatabase(session, dbPath);
     // The job on the sheets before the load: another gear, old lists and results.
     sheet(kHobSheet).put("C5", Value::number(31));
     sheet(kHobSheet).put("C13", Value::number(70));

@@ -12,6 +12,7 @@
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "records/sqlite_db.h"
+#include "tests/support/temp_folder.h"
 
 namespace vel::records {
 namespace {
@@ -41,8 +42,7 @@ class RecordList : public ::testing::Test {
     fs::create_directories(dir);
     dbPath = (dir / "records.db").string();
     session.bind();
-    session.call("createRecordsDatabase", {Value::text(dbPath)});
-    db().put("R7", Value::text(dbPath));
+    vel::testing::useNewRecordsDatabase(session, dbPath);
     db().put("C2", Value::number(3));
     db().put("C5", Value::text("P-3"));
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/runtime/convert.h"
+#include "tests/support/temp_folder.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "records/records_connection.h"
@@ -29,16 +30,10 @@ constexpr const char* kNotAdded = "データベースに未登録のデータを
 constexpr const char* kFailureNotice = "エラーが発生しました砂森へ不具合内容を連絡してください";
 const model::ProtectOptions kListProtection{true, true, true, true};
 
-fs::path uniqueTempDir() {
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  fs::path p = fs::temp_directory_path() / ("vel-records-" + std::to_string(stamp));
-  fs::create_directories(p);
-  return p;
-}
 
 class RecordsDb : public ::testing::Test {
  protected:
-  fs::path root = uniqueTempDir();
+  fs::path root = testing::makeTempFolder("vel-records-");
   fs::path file = root / "jobs.db";
   hostsim::Session session{[](const std::string& n) { return velFindEntry(n.c_str()); },
                            hostsim::makeStandardWorkbook(root.string())};
@@ -46,8 +41,7 @@ class RecordsDb : public ::testing::Test {
 
   void SetUp() override {
     session.bind();
-    session.call("createRecordsDatabase", {Value::text(file.string())});
-    db.put("R7", Value::text(file.string()));
+    testing::useNewRecordsDatabase(session, file);
     db.put("C5", Value::text("P-001"));
     db.put("C7", Value::text("Pinion"));
     auto& hob = *session.sheet(kHob);

@@ -14,6 +14,7 @@
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "records/sqlite_db.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/entry_call.h"
 
 namespace vel::workbook {
@@ -27,16 +28,10 @@ constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
 constexpr const char* kTools = "ｼﾝｸﾞﾙｶｯﾀｰ";
 constexpr const char* kQuestion = "データベースにも現在のデータを保存しますか？";
 
-fs::path uniqueTempDir() {
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  fs::path p = fs::temp_directory_path() / ("vel-workbook-" + std::to_string(stamp));
-  fs::create_directories(p);
-  return p;
-}
 
 class WorkbookEvents : public ::testing::Test {
  protected:
-  fs::path root = uniqueTempDir();
+  fs::path root = testing::makeTempFolder("vel-workbook-");
   fs::path file = root / "jobs.db";
   hostsim::Session session{[](const std::string& n) { return velFindEntry(n.c_str()); },
                            hostsim::makeStandardWorkbook(root.string())};
@@ -44,8 +39,7 @@ class WorkbookEvents : public ::testing::Test {
 
   void SetUp() override {
     session.bind();
-    session.call("createRecordsDatabase", {Value::text(file.string())});
-    db.put("R7", Value::text(file.string()));
+    testing::useNewRecordsDatabase(session, file);
     db.put("C5", Value::text("P-001"));
     auto& hob = *session.sheet(kHob);
     hob.put("C5", 30.0);
