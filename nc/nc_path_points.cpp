@@ -8,13 +8,14 @@
 #include "host/runtime/run.h"
 #include "nc/nc_number_text.h"
 #include "nc/nc_settings.h"
+#include "singlecutter/table_rows.h"
 
 namespace vel::nc {
 
 namespace {
 
-constexpr int kFirstPointRow = 8;
-constexpr int kLastPointRow = 100;  // at most 93 points
+constexpr int kFirstPointRow = singlecutter::table_rows::kCoordinateFirstRow;
+constexpr int kLastPointRow = singlecutter::table_rows::kCoordinateLastNcRow;
 constexpr int kProgramColumn = 2;   // column B
 
 std::string f4(double v) { return formatNumber(v, "0.0000"); }

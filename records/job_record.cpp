@@ -6,12 +6,16 @@
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 #include "records/records_state.h"
+#include "singlecutter/table_rows.h"
 
 namespace vel::records {
 
 namespace {
 
 constexpr int kDatabaseSheet = 33;
+constexpr int kRootFirst = singlecutter::table_rows::kRootOffsetFirstRow;
+constexpr int kRootLast = singlecutter::table_rows::kRootTableLastKeptRow;
+constexpr int kRoughLast = singlecutter::table_rows::kRoughTableLastKeptRow;
 
 std::vector<std::string> columnCells(const std::string& column, const std::vector<int>& rows) {
   std::vector<std::string> cells;
@@ -37,11 +41,11 @@ std::vector<JoinedField> makeJoinedFields() {
       {"rootFinish", &JobRecord::rootFinish, kSetupSheetType, columnCells("D", rows), false},
       {"toothRough", &JobRecord::toothRough, kSetupSheetType, columnCells("E", rows), false},
       {"rootProcess", &JobRecord::rootProcess, kSetupSheetType, columnRun("G", 4, 6), true},
-      {"rootProcessX", &JobRecord::rootProcessX, kSetupSheetType, columnRun("G", 13, 33), true},
-      {"rootProcessY", &JobRecord::rootProcessY, kSetupSheetType, columnRun("H", 13, 33), true},
+      {"rootProcessX", &JobRecord::rootProcessX, kSetupSheetType, columnRun("G", kRootFirst, kRootLast), true},
+      {"rootProcessY", &JobRecord::rootProcessY, kSetupSheetType, columnRun("H", kRootFirst, kRootLast), true},
       {"roughProcess", &JobRecord::roughProcess, kSetupSheetType, columnRun("I", 4, 6), true},
-      {"roughProcessX", &JobRecord::roughProcessX, kSetupSheetType, columnRun("I", 13, 80), true},
-      {"roughProcessY", &JobRecord::roughProcessY, kSetupSheetType, columnRun("J", 13, 80), true},
+      {"roughProcessX", &JobRecord::roughProcessX, kSetupSheetType, columnRun("I", kRootFirst, kRoughLast), true},
+      {"roughProcessY", &JobRecord::roughProcessY, kSetupSheetType, columnRun("J", kRootFirst, kRoughLast), true},
       {"roughProcessSetting", &JobRecord::roughProcessSetting, kSettingsSheetType, columnRun("P", 3, 7), false},
       {"makeProg", &JobRecord::makeProg, kNcOutputSheetType,
        {"C4", "C5", "C6", "C7", "C8", "C11", "C12", "C13", "C14", "C17", "C18", "C19", "C20", "C23", "C24",

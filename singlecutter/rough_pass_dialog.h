@@ -23,6 +23,7 @@
 #include "host/model/model.h"
 #include "host/runtime/run.h"
 #include "host/runtime/value.h"
+#include "singlecutter/table_rows.h"
 
 namespace vel::singlecutter {
 
@@ -30,10 +31,10 @@ namespace vel::singlecutter {
 inline constexpr int kRoughPassDialogType = 0;
 
 namespace rough_pass {
-inline constexpr int kFirstRow = 13;
+inline constexpr int kFirstRow = table_rows::kRootOffsetFirstRow;
 // The calculation reads the root-offset table down to this row only, so a
 // placement that needs more rows is refused.
-inline constexpr int kLastRow = 113;
+inline constexpr int kLastRow = table_rows::kRootOffsetLastReadRow;
 // The layer distributions of ComboBox1.
 inline constexpr const char* kFromOutside = "外径";
 inline constexpr const char* kFromRoot = "歯底";

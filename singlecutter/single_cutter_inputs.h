@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/runtime/value.h"
+#include "singlecutter/table_rows.h"
 
 namespace vel::singlecutter {
 
@@ -80,8 +81,8 @@ inline constexpr int kDimensionCount = 6;
 // the next, one row per pass from row 13. The calculation counts and reads
 // rows 13 to 113.
 namespace root_offset_table {
-inline constexpr int kFirstRow = 13;
-inline constexpr int kLastReadRow = 113;
+inline constexpr int kFirstRow = table_rows::kRootOffsetFirstRow;
+inline constexpr int kLastReadRow = table_rows::kRootOffsetLastReadRow;
 }  // namespace root_offset_table
 
 // The switch text the set-up rows use for "on" and "off".

@@ -11,6 +11,7 @@
 
 #include "host/model/model.h"
 #include "host/runtime/value.h"
+#include "singlecutter/table_rows.h"
 
 namespace vel::singlecutter {
 
@@ -29,10 +30,8 @@ inline constexpr double kOutlineArcSteps = 30;
 namespace result_layout {
 // ｼﾝｸﾞﾙｶｯﾀｰ加工座標: one row per pass from row 8; row 5 of a block's first
 // column holds its helix angle.
-inline constexpr int kCoordinateFirstRow = 8;
+inline constexpr int kCoordinateFirstRow = table_rows::kCoordinateFirstRow;
 inline constexpr int kHelixAngleRow = 5;
-// The NC program reads the coordinate rows 8 to 100 only.
-inline constexpr int kCoordinateLastNcRow = 100;
 // First chart row on 計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面） and 計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）.
 inline constexpr int kToothChartFirstRow = 7;
 inline constexpr int kRoughChartFirstRow = 4;
