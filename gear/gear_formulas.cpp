@@ -1,5 +1,7 @@
 #include "gear/gear_formulas.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "host/runtime/arith.h"
@@ -24,15 +26,20 @@ double computeInvolute(double a) { return vel::tan(a) - a; }
 double inverseInvoluteFrom(double start, double v) {
   double a = start;
   double f = vel::tan(a) - a - v;
+  // Every angle the steps have left, to see them go round in a loop.
+  std::array<double, kInverseInvoluteMaxSteps> visited;
   int steps = 0;
   while (std::fabs(f) > kInverseInvoluteTolerance) {
     if (++steps > kInverseInvoluteMaxSteps) fail(ErrorNumber::InvalidCall, "inverse involute does not converge");
     const double c = std::cos(a);
     const double d = div(1, c * c) - 1;
     const double next = div(d * a - f, d);
-    // Near pi/2 one ulp of the angle moves tan a by more than the tolerance;
-    // an angle that no longer changes is as close as double precision gets.
-    if (next == a) break;
+    // Near pi/2 one ulp of the angle moves tan a by more than the tolerance,
+    // so the last steps can stand still or swap between a few neighbouring
+    // doubles around the root. A step back onto an angle already reached
+    // would repeat forever: that angle is as close as double precision gets.
+    visited[static_cast<std::size_t>(steps - 1)] = a;
+    if (std::find(visited.begin(), visited.begin() + steps, next) != visited.begin() + steps) return next;
     a = next;
     f = vel::tan(a) - a - v;
   }

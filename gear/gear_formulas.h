@@ -26,7 +26,9 @@ double computeArcCos(double x);  // radians, 0..pi/2; arccos|x|
 double computeArcSin(double x);  // radians, 0..pi/2; arcsin|x|
 double computeInvolute(double a);
 // Newton's method from `start` on tan a - a - v; stops at the tolerance or
-// when a step leaves the angle unchanged, fails after the step cap.
+// when a step comes back to an angle already reached (the angle unchanged,
+// or a swap between neighbouring doubles) and gives that angle; fails after
+// the step cap.
 double inverseInvoluteFrom(double start, double v);
 double computeInverseInvolute(double v);
 double computeTransversePressureAngle(double an, double b);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "host/runtime/arith.h"
 #include "tests/support/entry_call.h"
@@ -47,9 +48,44 @@ TEST(InverseInvolute, StopsWhenTheAngleNoLongerChanges) {
   }
 }
 
+// True when a lies within the stopping tolerance of the root, or within two
+// ulps of it: the involute rises with the angle, so two ulps down and up
+// bracket v. Worked out from tan a - a directly, not from the iteration.
+bool isRootOfInvolute(double a, double v) {
+  const auto inv = [](double x) { return std::tan(x) - x; };
+  if (std::fabs(inv(a) - v) <= 1e-11) return true;
+  double below = a, above = a;
+  for (int i = 0; i < 2; ++i) {
+    below = std::nextafter(below, -HUGE_VAL);
+    above = std::nextafter(above, HUGE_VAL);
+  }
+  return inv(below) <= v && v <= inv(above);
+}
+
+TEST(InverseInvolute, ReturnsTheRootWhereTheStepsGoRoundInACycle) {
+  // Near pi/2 the last steps can swap between neighbouring doubles (236.5,
+  // 1500) or go round four of them (408) with |f| above the tolerance.
+  for (double v : {236.5, 408.0, 1500.0}) {
+    const double a = computeInverseInvolute(v);
+    EXPECT_TRUE(isRootOfInvolute(a, v)) << v << " gives " << a;
+    EXPECT_EQ(callEntry("computeInverseInvolute", {v}), Value::number(a)) << v;
+  }
+  // No involute value in this range ends at the step cap.
+  std::vector<double> missed;
+  for (int i = 0; i <= 20000; ++i) {
+    const double v = i * 0.25;
+    try {
+      if (!isRootOfInvolute(computeInverseInvolute(v), v)) missed.push_back(v);
+    } catch (const Failure&) {
+      missed.push_back(v);
+    }
+  }
+  EXPECT_TRUE(missed.empty()) << missed.size() << " missed, the first " << missed.front();
+}
+
 TEST(InverseInvolute, FailsAtTheStepCapInsteadOfHanging) {
-  // These oscillate or leave the branch of the tangent that holds the root.
-  for (double v : {1500.0, 1e6, -100.0}) {
+  // These leave the branch of the tangent that holds the root.
+  for (double v : {1e6, -100.0}) {
     EXPECT_THROW(computeInverseInvolute(v), Failure) << v;
     EXPECT_TRUE(isValueError(callEntry("computeInverseInvolute", {v}))) << v;
   }

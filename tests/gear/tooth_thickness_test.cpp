@@ -255,6 +255,13 @@ TEST(ToothThicknessMeasurement, InverseInvolute) {
   EXPECT_NEAR(g.InverseInvolute(g.Involute(a20)), a20, 4e-11);
   EXPECT_NEAR(g.InverseInvolute(-0.001), -0.14383, 5e-6);
   EXPECT_EQ(g.Involute(0.5), std::tan(0.5) - 0.5);
+  // Where the last steps go round between neighbouring doubles, the angle
+  // they reached is the root: its involute gives y back to within a few ulps
+  // of the angle (one ulp moves tan a by about y^2 * 2.2e-16 up here).
+  for (double y : {236.5, 408.0, 1500.0}) {
+    const double a = g.InverseInvolute(y);
+    EXPECT_NEAR(std::tan(a) - a, y, 4 * y * y * 2.3e-16) << y;
+  }
   // Involute values no double angle below pi/2 reaches: a failure after the
   // step cap or the last representable angle, never a hang.
   for (double y : {1e9, 1e15, 1e300, -1e6}) {
