@@ -150,32 +150,31 @@ void writeHobProfileSheetFooter() { writeCreditFooter(*documentSheet(kHobProfile
 void writeShiftDesignSheetFooter() { writeCreditFooter(*documentSheet(kShiftDesignSheet), 4, 18, 7, 6); }
 
 void writeCreditFooterOnActiveSheet(const std::string& sheetName, int16_t col, int16_t row) {
-  auto& app = application();
-  auto target = app.sheet(sheetName);
-  auto active = app.activeSheet();
+  // Whatever sheet is active, protection and the hyperlink go to the named
+  // sheet being written, as in writeCreditFooter.
+  auto target = application().sheet(sheetName);
 
-  active->unprotect();
+  target->unprotect();
   auto credit = target->cells(row, col);
   credit->setValue(Value::text(kCreditLine));
-  active->unprotect();
+  target->unprotect();
   credit->setHorizontalAlignment(model::kAlignRight);
   credit->setLocked(true);
 
   auto label = target->cells(row + 1, col - 2);
   label->setValue(Value::text(kCreditLinkLabel));
-  active->unprotect();
+  target->unprotect();
   label->setHorizontalAlignment(model::kAlignRight);
   label->setLocked(true);
 
   auto link = block(*target, row + 1, col - 1, col);
   link->merge();
   link->setValue(Value::text(kCreditLinkAddress));
-  active->unprotect();
+  target->unprotect();
   link->setHorizontalAlignment(model::kAlignCenter);
-  // A hyperlink belongs to the sheet of its anchor.
   target->addHyperlink(*link, kCreditLinkAddress, kCreditLinkAddress);
   link->setLocked(false);
-  active->protect();
+  target->protect();
 }
 
 }  // namespace vel::hob

@@ -65,8 +65,9 @@ void writeShiftDesignSheetFooter();     // 転位設計諸元計算, col 4, row 
 
 // Second layout of the block on the worksheet of that name: single cells for
 // the credit line (row, col) and the label (row+1, col-2), the link merged
-// over (row+1, col-1) .. (row+1, col). Protection is switched on the active
-// sheet. col < 3 addresses column 0 and fails at that write.
+// over (row+1, col-1) .. (row+1, col). Protection is switched on that sheet,
+// whichever sheet is active. col < 3 addresses column 0 and fails at that
+// write.
 void writeCreditFooterOnActiveSheet(const std::string& sheetName, int16_t col, int16_t row);
 
 }  // namespace vel::hob

@@ -121,6 +121,8 @@ void scaleHobProfileChartAxes() {
       hobProfileChartBounds(wf.min(*results->range("B4:B100")), wf.max(*results->range("B4:B100")),
                             wf.min(*results->range("C4:C100")), wf.max(*results->range("C4:C100")));
 
+  // The chart scaled is the active sheet's, so its protection is the one to
+  // switch (ホブ歯形 when its buttons are used).
   auto sheet = application().activeSheet();
   auto chart = sheet->chartObject(1)->chart();
   sheet->unprotect();
@@ -181,10 +183,11 @@ void computeChamferHeightOnProfileSheet() {
   const double wantedStart = numberAt(*sheet, "K11");
   const double h = hob.ChamferHeightForStartDiameter(z, beta, x, wantedStart);
 
-  auto active = application().activeSheet();
-  active->unprotect();
+  // Protection is switched on the sheet written, so the cell is writable
+  // whichever sheet is active and no other sheet is left unprotected.
+  sheet->unprotect();
   sheet->range("K12")->setValue(Value::number(h));
-  active->protect();
+  sheet->protect();
 }
 
 }  // namespace vel::hob

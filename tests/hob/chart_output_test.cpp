@@ -239,9 +239,44 @@ TEST_F(ChartOutput, SecondLayoutOnANamedSheet) {
   EXPECT_TRUE(target->isProtected());
 }
 
+TEST_F(ChartOutput, SecondLayoutSwitchesProtectionOnTheNamedSheetNotOnTheActiveOne) {
+  // 歯厚計算 is written while ホブ創成図 is active; both start protected.
+  auto target = session.sheet("歯厚計算");
+  session.log().clear();
+  session.call("writeCreditFooterOnActiveSheet", {Value::text("歯厚計算"), 5.0, 3.0});
+  EXPECT_EQ(target->cell("E3"), Value::text(kCreditLine));
+  EXPECT_EQ(target->cell("C4"), Value::text(kCreditLinkLabel));
+  EXPECT_EQ(target->cell("D4"), Value::text(kCreditLinkAddress));
+  EXPECT_FALSE(target->isLocked(4, 4));
+  EXPECT_NE(target->hyperlinkAt(4, 4), nullptr);
+  EXPECT_TRUE(target->isProtected());
+  EXPECT_TRUE(hobSheet()->isProtected());
+  EXPECT_TRUE(session.log().containing("ホブ創成図").empty());
+  // Each format step comes after a fresh Unprotect of the written sheet.
+  const std::vector<std::string> order = {
+      "歯厚計算.Unprotect",
+      "歯厚計算!E3.Value=" + hostsim::valueText(Value::text(kCreditLine)),
+      "歯厚計算.Unprotect",
+      "歯厚計算!E3.Locked=True",
+      "歯厚計算!C4.Value=" + hostsim::valueText(Value::text(kCreditLinkLabel)),
+      "歯厚計算.Unprotect",
+      "歯厚計算!C4.Locked=True",
+      "歯厚計算!D4:E4.Merge",
+      "歯厚計算.Unprotect",
+      "歯厚計算!D4:E4.Locked=False",
+      "歯厚計算.Protect"};
+  int at = -1;
+  for (const auto& l : order) {
+    const int next = session.log().indexOf(l, at + 1);
+    EXPECT_GT(next, at) << l;
+    at = next;
+  }
+  EXPECT_EQ(session.log().lines().back(), "歯厚計算.Protect");
+}
+
 TEST_F(ChartOutput, SecondLayoutLeftOfColumnThreeFailsAtTheLabel) {
   // The label lands in column 0: the host refuses it, the credit line
-  // stays written and the active sheet stays unprotected.
+  // stays written and the sheet stays unprotected.
   auto target = session.sheet("歯厚計算");
   target->select();
   EXPECT_TRUE(session.call("writeCreditFooterOnActiveSheet", {Value::text("歯厚計算"), 2.0, 3.0}).isEmpty());

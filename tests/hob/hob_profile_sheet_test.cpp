@@ -222,6 +222,29 @@ TEST_F(HobProfileSheetTest, ChamferHeightForTheWantedStartDiameter) {
   EXPECT_TRUE(session.log().startingWith("ホブ歯形!K12").empty());
 }
 
+TEST_F(HobProfileSheetTest, ChamferHeightSwitchesProtectionOnTheProfileSheetWhateverIsActive) {
+  profile()->put("D11", "あり");
+  profile()->put("D13", 40.0);
+  profile()->put("K11", 42.0);
+  generation()->put("C5", 20.0);
+  generation()->put("C8", 0.0);
+  generation()->put("F10", 0.0);
+  generation()->select();
+  session.log().clear();
+  session.call("computeChamferHeightOnProfileSheet");
+
+  const std::vector<std::string> writes = session.log().startingWith("ホブ歯形!K12.Value=");
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(profile()->cell(12, 11).type(), ValueType::Double);
+  EXPECT_LT(at("ホブ歯形.Unprotect"), at(writes[0]));
+  EXPECT_LT(at(writes[0]), at("ホブ歯形.Protect"));
+  EXPECT_TRUE(profile()->isProtected());
+  // The active sheet is only read from; its protection stays on.
+  EXPECT_TRUE(generation()->isProtected());
+  EXPECT_TRUE(session.log().containing("ホブ創成図.").empty());
+  EXPECT_TRUE(session.log().containing("!failed").empty());
+}
+
 TEST_F(HobProfileSheetTest, RefusedHobStopsTheRedrawAfterTheClear) {
   results()->put("B50", Value::number(7));
   profile()->put("D10", 1.0);  // tip radius too large for this tooth
