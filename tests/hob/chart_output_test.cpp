@@ -25,6 +25,15 @@ class ChartOutput : public ::testing::Test {
     return {a.minimumScale(), a.maximumScale(), a.majorUnit()};
   }
   int line(const std::string& l) { return session.log().indexOf(l); }
+  // Each of `lines` is in the log, after the one before it.
+  void expectInOrder(const std::vector<std::string>& lines) {
+    int at = -1;
+    for (const auto& l : lines) {
+      const int next = session.log().indexOf(l, at + 1);
+      EXPECT_GT(next, at) << l;
+      at = next;
+    }
+  }
 
   Session session{[](const std::string& n) { return velFindEntry(n.c_str()); }};
 };
@@ -80,12 +89,7 @@ TEST_F(ChartOutput, SetChartAxesSetsBothAxesBetweenUnprotectAndProtect) {
   const std::vector<std::string> order = {
       "ホブ創成図.Unprotect",   c + "2).MinimumScale=10", c + "2).MaximumScale=29", c + "2).MajorUnit=2",
       c + "1).MinimumScale=-7", c + "1).MaximumScale=7",  c + "1).MajorUnit=2",     "ホブ創成図.Protect"};
-  int at = -1;
-  for (const auto& l : order) {
-    const int next = session.log().indexOf(l, at + 1);
-    EXPECT_GT(next, at) << l;
-    at = next;
-  }
+  expectInOrder(order);
 }
 
 TEST_F(ChartOutput, SetChartAxesWithAMissingChartChangesNothing) {
@@ -203,12 +207,7 @@ TEST_F(ChartOutput, FooterSwitchesProtectionOnItsTargetNotOnTheActiveSheet) {
                                           "歯厚計算.Unprotect",
                                           "歯厚計算!K21:L21.Locked=False",
                                           "歯厚計算.Protect"};
-  int at = -1;
-  for (const auto& l : order) {
-    const int next = session.log().indexOf(l, at + 1);
-    EXPECT_GT(next, at) << l;
-    at = next;
-  }
+  expectInOrder(order);
 }
 
 TEST_F(ChartOutput, FooterEntryTakesTheSheetObject) {
@@ -265,12 +264,7 @@ TEST_F(ChartOutput, SecondLayoutSwitchesProtectionOnTheNamedSheetNotOnTheActiveO
       "歯厚計算.Unprotect",
       "歯厚計算!D4:E4.Locked=False",
       "歯厚計算.Protect"};
-  int at = -1;
-  for (const auto& l : order) {
-    const int next = session.log().indexOf(l, at + 1);
-    EXPECT_GT(next, at) << l;
-    at = next;
-  }
+  expectInOrder(order);
   EXPECT_EQ(session.log().lines().back(), "歯厚計算.Protect");
 }
 
