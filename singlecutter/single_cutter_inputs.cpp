@@ -28,6 +28,8 @@ constexpr const char* kSheetProfileShiftCell = "F10";
 using namespace hob_sheet;
 
 const std::string kStopLine = "計算を中止します。";
+// The set-up's refusal of counts it cannot work with.
+const std::string kCountsRefusal = "口数・溝数 を正しく設定してください";
 
 double numberAt(model::Worksheet& s, const char* address) { return toDouble(s.range(address)->value()); }
 double numberAt(model::Worksheet& s, int row, int column) { return toDouble(s.cells(row, column)->value()); }
@@ -55,10 +57,14 @@ void readFinishingSettings(SingleCutterState& s, model::Worksheet& setup, int co
   s.stockAllowance = numberAt(setup, kStockAllowance, col);
   s.startCount = integerAt(setup, kStartCount, col);
   s.gashCount = integerAt(setup, kGashCount, col);
-  if (s.gashCount <= 0 || s.startCount <= 0) refuse("口数・溝数 を正しく設定してください");
+  if (s.gashCount <= 0 || s.startCount <= 0) refuse(kCountsRefusal);
   s.manualCountSwitch = textAt(setup, kManualCountSwitch, col);
   s.manualTipCount = integerAt(setup, kManualTipCount, col);
   s.manualRootCount = integerAt(setup, kManualRootCount, col);
+  // A hand-set count below 0 would move the centre pass or leave passes out
+  // of the table. Counts the set-up does not use are not looked at.
+  if (s.manualCountSwitch == kSwitchOn && (s.manualTipCount < 0 || s.manualRootCount < 0))
+    refuse(kCountsRefusal);
   s.tipShiftSwitch = textAt(setup, kTipShiftSwitch, col);
   s.tipShiftAmount = numberAt(setup, kTipShiftAmount, col);
   s.tipShiftPasses = integerAt(setup, kTipShiftPasses, col);

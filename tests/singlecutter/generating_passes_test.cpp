@@ -230,11 +230,14 @@ TEST_F(GeneratingPasses, NoShiftPassLeavesEveryPassUnshifted) {
 }
 
 TEST_F(GeneratingPasses, NegativePassTotalFails) {
-  setManualCounts(3, -3, 1);
-  computeFinishing(3, 90);  // through the entries: no message, no crash
-  EXPECT_TRUE(boxes().empty());
-  EXPECT_TRUE(state().passTable.empty());
+  // The reading refuses negative hand-set counts; the table refuses a
+  // negative total on its own as well.
+  readSetup(3);
+  call("computeGeneratingSteps");
+  state().tipPassCount = -3;
+  state().rootPassCount = 1;
   EXPECT_THROW(computeFinishingPasses(90), Failure);
+  EXPECT_TRUE(state().passTable.empty());
 }
 
 TEST_F(GeneratingPasses, TipCorrectionInclinesTheToolAndMovesThePasses) {
