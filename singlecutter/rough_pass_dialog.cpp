@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gear/gear_formulas.h"
+#include "hob/generation_sheet.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "singlecutter/run_commands.h"
@@ -133,8 +134,8 @@ void RoughPassPlacementDialog::placeRoughPasses() {
   in.q = toDouble(control(kInputBoxes[3]).value());
   in.distribution = toText(control(kDistributionBox).value());
   auto hobSheet = documentSheet(kHobGenerationSheet);
-  in.Da = toDouble(hobSheet->range("C13")->value());
-  in.Df = toDouble(hobSheet->range("S11")->value());
+  in.Da = toDouble(hobSheet->range(hob::generation_sheet::kOutsideDiameterCell)->value());
+  in.Df = toDouble(hobSheet->range(hob::generation_sheet::kRootDiameterCell)->value());
   const Value toolColumn = findSelectedToolColumn();
   if (toolColumn.isEmpty()) fail(ErrorNumber::InvalidCall, "the selected tool is not in the tool list");
   in.theta = toDouble(

@@ -12,10 +12,10 @@
 
 #include "gear/profile_shift.h"
 #include "gear/thickness_kinds.h"
+#include "hob/generation_sheet.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
-#include "singlecutter/hob_sheet_cells.h"
 #include "singlecutter/single_cutter_state.h"
 #include "singlecutter/tool_setup.h"
 
@@ -23,9 +23,7 @@ namespace vel::singlecutter {
 
 namespace {
 
-// The hob generation sheet's cells the calculation reads.
-constexpr const char* kSheetProfileShiftCell = "F10";
-using namespace hob_sheet;
+using namespace hob::generation_sheet;
 
 const std::string kStopLine = "計算を中止します。";
 // The set-up's refusal of counts it cannot work with.
@@ -124,7 +122,7 @@ void readSingleCutterInputs(int16_t col) {
   auto toolList = documentSheet(kToolListSheet);
 
   s.blankTipDiameter = numberAt(*hobSheet, kOutsideDiameterCell);
-  s.sheetProfileShift = numberAt(*hobSheet, kSheetProfileShiftCell);
+  s.sheetProfileShift = numberAt(*hobSheet, kProfileShiftCell);
 
   s.inputGear = std::make_shared<gear::ToothThickness>();
   auto& g = *s.inputGear;
@@ -142,13 +140,7 @@ void readSingleCutterInputs(int16_t col) {
   }
 
   s.inputHob = std::make_shared<hob::HobProfile>();
-  auto& h = *s.inputHob;
-  h.Module = g.NormalModule;
-  h.PressureAngle = g.NormalPressureAngle;
-  h.Addendum = numberAt(*hobSheet, kHobAddendumCell);
-  h.Thickness = numberAt(*hobSheet, kHobThicknessCell);
-  h.WholeDepth = numberAt(*hobSheet, kHobWholeDepthCell);
-  h.TipRadius = numberAt(*hobSheet, kHobTipRadiusCell);
+  readHobRack(*s.inputHob, g.NormalModule, g.NormalPressureAngle, cellsOf(hobSheet));
 
   const int toolColumn = lookUpToolColumn(*toolList, selectedToolName(*setup));
   // No tool of that name: the tool's cells cannot be reached, and the run

@@ -85,6 +85,12 @@ inline constexpr int kFirstRow = table_rows::kRootOffsetFirstRow;
 inline constexpr int kLastReadRow = table_rows::kRootOffsetLastReadRow;
 }  // namespace root_offset_table
 
+// convertToPressureAngle takes the module and the helix angle of a gear
+// converted to the cutter's flank angle with these fixed shift and
+// tooth-count arguments, not the gear's own.
+inline constexpr double kConversionShift = 0;
+inline constexpr double kConversionTeeth = 30;
+
 // The switch text the set-up rows use for "on" and "off".
 inline constexpr const char* kSwitchOn = "あり";
 inline constexpr const char* kSwitchOff = "なし";

@@ -19,11 +19,11 @@
 #include "gear/plane_geometry.h"
 #include "gear/profile_shift.h"
 #include "gear/thickness_kinds.h"
+#include "hob/generation_sheet.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
 #include "singlecutter/generating_passes.h"
-#include "singlecutter/hob_sheet_cells.h"
 #include "singlecutter/single_cutter_inputs.h"
 #include "singlecutter/single_cutter_run.h"
 #include "singlecutter/tool_setup.h"
@@ -32,7 +32,7 @@ namespace vel::singlecutter {
 
 namespace {
 
-using namespace hob_sheet;
+using namespace hob::generation_sheet;
 
 // The chamfer block's columns beside a set-up's own blocks.
 constexpr int kCoordinateOffset = 6;  // from coordCol
@@ -67,8 +67,8 @@ std::shared_ptr<gear::ToothThickness> newGear(double z, double mn, double an, do
 // The stock of s on each flank, taken off the base space angle (degrees) as
 // the arc 2*s/cos(beta_b) on the base circle.
 double stockedProfileShift(const gear::ToothThickness& g, double stock) {
-  const double a = g.BaseSpaceAngleDeg() - div(div(stock, std::cos(g.BaseHelixAngle())) * 720,
-                                               g.BaseDiameter() * kPi);
+  const double a =
+      g.BaseSpaceAngleDeg() - div(div(stock, std::cos(g.BaseHelixAngle())) * 720, g.BaseDiameter() * kPi);
   return g.ProfileShiftFromSpaceAngle(a);
 }
 
@@ -160,12 +160,7 @@ void readChamferInputs(int16_t col) {
 
   s.chamferHob = std::make_shared<hob::HobProfile>();
   auto& h = *s.chamferHob;
-  h.Module = g.NormalModule;
-  h.PressureAngle = g.NormalPressureAngle;
-  h.Addendum = numberAt(*hobSheet, kHobAddendumCell);
-  h.Thickness = numberAt(*hobSheet, kHobThicknessCell);
-  h.WholeDepth = numberAt(*hobSheet, kHobWholeDepthCell);
-  h.TipRadius = numberAt(*hobSheet, kHobTipRadiusCell);
+  readHobRack(h, g.NormalModule, g.NormalPressureAngle, cellsOf(hobSheet));
   h.Chamfer = hob::kSwitchOn;
   h.ChamferAngle = numberAt(*setup, setup_row::kChamferAngle, col);
   h.Protuberance = hob::kSwitchOff;
