@@ -21,23 +21,6 @@
 
 namespace vel::singlecutter {
 
-namespace {
-
-gear::ToothThickness& workGearOf(SingleCutterState& s) {
-  if (!s.workGear) fail(ErrorNumber::ObjectRequired, "no work gear: the set-up has not been prepared");
-  return *s.workGear;
-}
-hob::HobProfile& workHobOf(SingleCutterState& s) {
-  if (!s.workHob) fail(ErrorNumber::ObjectRequired, "no work hob: the set-up has not been prepared");
-  return *s.workHob;
-}
-ToolShape& cutterOf(SingleCutterState& s) {
-  if (!s.cutterTool) fail(ErrorNumber::ObjectRequired, "no tool has been built");
-  return *s.cutterTool;
-}
-
-}  // namespace
-
 Flank machineFlank(double angle, double y, double z, double f) {
   return {angle - div(180 * f, kPi), y * std::cos(f) - z * std::sin(f), y * std::sin(f) + z * std::cos(f)};
 }

@@ -95,9 +95,6 @@ const ToolShape& requireTool() {
   return *chamferTool();
 }
 
-double pointX(const gear::PointList& p, int row) { return toDouble(p.x(row)); }
-double pointY(const gear::PointList& p, int row) { return toDouble(p.y(row)); }
-
 int lastPass(const DoubleTable& coordinates) {
   if (coordinates.empty()) fail(ErrorNumber::SubscriptRange, "the chamfer pass has not been computed");
   return coordinates.upper1();
@@ -295,9 +292,8 @@ void placeChamferToolAtPasses(int16_t orient) {
     const double X = s.chamferCoordinates.at(k, 1);
     const double R = s.chamferCoordinates.at(k, 2);
     for (int j = 1; j <= m; ++j) {
-      const int pointRow = p.base() + j - 1;
-      const double x = pointX(p, pointRow) + X;
-      const double y = pointY(p, pointRow) + R;
+      const double x = outlinePointX(p, j) + X;
+      const double y = outlinePointY(p, j) + R;
       const int row = k * (m + result_layout::kBlockGapRows) + j;
       out.at(row, 1) = Value::number(A);
       out.at(row, 2) = Value::number(x);
@@ -331,9 +327,8 @@ void rotateChamferToolAtPasses() {
     const double cs = std::cos(angle);
     const double sn = std::sin(angle);
     for (int j = 1; j <= m; ++j) {
-      const int pointRow = p.base() + j - 1;
-      const double u = pointX(p, pointRow) + xt;
-      const double v = pointY(p, pointRow) + yt;
+      const double u = outlinePointX(p, j) + xt;
+      const double v = outlinePointY(p, j) + yt;
       const double U = u * cs - v * sn;
       const double V = u * sn + v * cs;
       const int row = k * (m + result_layout::kBlockGapRows) + j;
@@ -367,12 +362,10 @@ void writeChamferResults(const Value& /*col*/, const Value& resCol, const Value&
   Array2D table(1, m, 1, kChartColumns);
   const auto put = [&](int row, int column, double v) { table.at(row, column) = Value::number(v); };
   for (int j = 1; j <= m; ++j) {
-    const int a = s.chamferOutline.base() + j - 1;
-    const int b = s.chamferPlacedOutline.base() + j - 1;
-    put(j, 1, pointX(s.chamferOutline, a));
-    put(j, 2, pointY(s.chamferOutline, a));
-    put(j, 3, pointX(s.chamferPlacedOutline, b));
-    put(j, 4, pointY(s.chamferPlacedOutline, b));
+    put(j, 1, outlinePointX(s.chamferOutline, j));
+    put(j, 2, outlinePointY(s.chamferOutline, j));
+    put(j, 3, outlinePointX(s.chamferPlacedOutline, j));
+    put(j, 4, outlinePointY(s.chamferPlacedOutline, j));
     for (int c = 1; c <= kPlacedColumns; ++c) put(j, 4 + c, chartNumber(placed, j, c));
     for (int c = 1; c <= kRotatedColumns; ++c) put(j, 9 + c, chartNumber(rotated, j, c));
   }
