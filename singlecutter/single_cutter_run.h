@@ -56,9 +56,6 @@ inline constexpr SetupTriple kFinishing2{4, 28, 14};
 inline constexpr SetupTriple kFinishing3{5, 41, 20};
 inline constexpr SetupTriple kRough1{7, 2, 27};
 inline constexpr SetupTriple kRough2{9, 8, 30};
-// The tip chamfer of finishing set-up 1 sits beside its blocks.
-inline constexpr int kChamferCoordCol = 8;  // H
-inline constexpr int kChamferResCol = 15;   // O
 }  // namespace result_layout
 
 // Rows of a chart array for passes 0..n of m outline points each:
