@@ -145,7 +145,7 @@ void readSingleCutterInputs(int16_t col) {
   const int toolColumn = lookUpToolColumn(*toolList, selectedToolName(*setup));
   // No tool of that name: the tool's cells cannot be reached, and the run
   // fails here as a failure of the work.
-  if (toolColumn == 0) fail(ErrorNumber::HostCall, "the selected tool is not in the tool list");
+  if (toolColumn == 0) fail(ErrorNumber::HostCall, kUnknownToolFailure);
   auto dimensions = toolList->range(*toolList->cells(tool_table::kTipRadiusRow, toolColumn),
                                     *toolList->cells(tool_table::kSecondBodyRow, toolColumn));
   if (application().worksheetFunction().countA(*dimensions) != tool_table::kDimensionCount)

@@ -103,5 +103,8 @@ void readSingleCutterInputs(int16_t col);
 void buildConvertedGear();
 // The tool column (4 to 14) whose name is the one in M2, or Empty.
 Value findSelectedToolColumn();
+// A tool name the list does not hold leaves the tool's cells out of reach:
+// the work fails with this description and no message box.
+inline constexpr const char* kUnknownToolFailure = "選択された工具が工具リストにありません。";
 
 }  // namespace vel::singlecutter
