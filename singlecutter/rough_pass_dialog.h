@@ -63,8 +63,8 @@ struct RoughPassPlacement {
   // computed up to there.
   bool tooManyRows = false;
   // The inputs would cut beside or below the tooth space: a negative pitch,
-  // a layer of negative width, or a single "外径" layer below the root
-  // circle. `rows` is then empty.
+  // a layer of negative width, or a deepest layer below the root circle
+  // (a single "外径" layer deeper than the tooth). `rows` is then empty.
   bool unplaceable = false;
 };
 
