@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "gear/profile_shift.h"
+#include "hob/generation_sheet.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -18,6 +19,8 @@
 namespace vel::hob {
 
 namespace {
+
+using namespace generation_sheet;
 
 constexpr int kGenerationSheet = 25;  // ホブ創成図
 constexpr int kResultSheet = 26;      // 計算結果（ホブ創成図）
@@ -132,17 +135,17 @@ void loadGearInputs() {
   auto& s = hobGenerationState();
   s.generationGear = std::make_unique<gear::ToothThickness>();
   auto& g = *s.generationGear;
-  g.NumberOfTeeth = numberAt(app, "C5");
-  g.NormalModule = numberAt(app, "C6");
-  g.NormalPressureAngle = numberAt(app, "C7");
-  g.HelixAngle = numberAt(app, "C8");
-  g.ThicknessKind = textAt(app, "C9");
-  g.ThicknessValue = numberAt(app, "C10");
-  g.MeasureParameter = numberAt(app, "C12");
-  s.finishedThicknessValue = numberAt(app, "C11");
-  s.generationOutsideDiameter = numberAt(app, "C13");
-  s.referenceCircle1Diameter = numberAt(app, "S17");
-  s.referenceCircle2Diameter = numberAt(app, "S18");
+  g.NumberOfTeeth = numberAt(app, kTeethCell);
+  g.NormalModule = numberAt(app, kModuleCell);
+  g.NormalPressureAngle = numberAt(app, kPressureAngleCell);
+  g.HelixAngle = numberAt(app, kHelixAngleCell);
+  g.ThicknessKind = textAt(app, kThicknessKindCell);
+  g.ThicknessValue = numberAt(app, kThicknessValueCell);
+  g.MeasureParameter = numberAt(app, kMeasureParameterCell);
+  s.finishedThicknessValue = numberAt(app, kFinishedThicknessCell);
+  s.generationOutsideDiameter = numberAt(app, kOutsideDiameterCell);
+  s.referenceCircle1Diameter = numberAt(app, kReferenceCircle1Cell);
+  s.referenceCircle2Diameter = numberAt(app, kReferenceCircle2Cell);
 }
 
 void loadHobInputs() {
@@ -150,21 +153,13 @@ void loadHobInputs() {
   auto& s = hobGenerationState();
   s.generationHob = std::make_unique<HobProfile>();
   auto& h = *s.generationHob;
-  h.Module = numberAt(app, "C6");
-  h.PressureAngle = numberAt(app, "C7");
-  h.Addendum = numberAt(app, "C19");
-  h.Thickness = numberAt(app, "C20");
-  h.WholeDepth = numberAt(app, "C21");
-  h.TipRadius = numberAt(app, "C22");
-  h.Chamfer = textAt(app, "C23");
-  h.ChamferHeight = numberAt(app, "C24");
-  h.ChamferAngle = numberAt(app, "C25");
-  h.Protuberance = textAt(app, "C26");
-  h.ProtuberanceAmount = numberAt(app, "C27");
-  h.ProtuberanceAngle = numberAt(app, "C28");
-  h.ProtuberanceHeight = numberAt(app, "C29");
-  s.generationStartCount = numberAt(app, "C17");
-  s.generationGashCount = numberAt(app, "C18");
+  const CellReader activeSheetCells = [&app](const char* address) { return app.range(address)->value(); };
+  const double module = numberAt(app, kModuleCell);
+  const double pressureAngle = numberAt(app, kPressureAngleCell);
+  readHobRack(h, module, pressureAngle, activeSheetCells);
+  readHobChamferAndProtuberance(h, activeSheetCells);
+  s.generationStartCount = numberAt(app, kStartCountCell);
+  s.generationGashCount = numberAt(app, kGashCountCell);
 }
 
 void clearHobGenerationResults() {
@@ -239,15 +234,18 @@ void computeHobGeneration() {
 
   const bool chamfered = h.Chamfer == kSwitchOn;
   const double s5 = chamfered ? h.ChamferStartDiameter(z, beta, g.NormalProfileShift()) : da;
-  generation->range("S5")->setValue(Value::number(s5));
+  generation->range(kChamferStartDiameterCell)->setValue(Value::number(s5));
   const double s6 =
       chamfered ? h.ChamferedThicknessAt(z, beta, g.NormalProfileShift(), da) : g.ThicknessAtDiameter(da);
-  generation->range("S6")->setValue(Value::number(s6));
-  generation->range("S7")->setValue(Value::number((da - s5) * 0.5));
-  generation->range("S8")->setValue(Value::number((g.ThicknessAtDiameter(da) - s6) / 2));
-  generation->range("S9")->setValue(Value::text(h.TipZoneBelowBaseCircle(z, beta, g.NormalProfileShift())));
-  generation->range("S10")->setValue(Value::number(h.FormDiameter(z, beta, g.NormalProfileShift())));
-  generation->range("S11")->setValue(Value::number(h.RootDiameter(z, beta, g.NormalProfileShift())));
+  generation->range(kChamferedThicknessCell)->setValue(Value::number(s6));
+  generation->range(kChamferDepthCell)->setValue(Value::number((da - s5) * 0.5));
+  generation->range(kThicknessTakenOffCell)->setValue(Value::number((g.ThicknessAtDiameter(da) - s6) / 2));
+  generation->range(kTipZoneCell)
+      ->setValue(Value::text(h.TipZoneBelowBaseCircle(z, beta, g.NormalProfileShift())));
+  generation->range(kFormDiameterCell)
+      ->setValue(Value::number(h.FormDiameter(z, beta, g.NormalProfileShift())));
+  generation->range(kRootDiameterCell)
+      ->setValue(Value::number(h.RootDiameter(z, beta, g.NormalProfileShift())));
 
   drawReferenceCircles();
 }

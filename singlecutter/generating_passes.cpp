@@ -17,25 +17,9 @@
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 #include "singlecutter/single_cutter_inputs.h"
+#include "singlecutter/single_cutter_run.h"
 
 namespace vel::singlecutter {
-
-namespace {
-
-gear::ToothThickness& workGearOf(SingleCutterState& s) {
-  if (!s.workGear) fail(ErrorNumber::ObjectRequired, "no work gear: the set-up has not been prepared");
-  return *s.workGear;
-}
-hob::HobProfile& workHobOf(SingleCutterState& s) {
-  if (!s.workHob) fail(ErrorNumber::ObjectRequired, "no work hob: the set-up has not been prepared");
-  return *s.workHob;
-}
-ToolShape& cutterOf(SingleCutterState& s) {
-  if (!s.cutterTool) fail(ErrorNumber::ObjectRequired, "no tool has been built");
-  return *s.cutterTool;
-}
-
-}  // namespace
 
 Flank machineFlank(double angle, double y, double z, double f) {
   return {angle - div(180 * f, kPi), y * std::cos(f) - z * std::sin(f), y * std::sin(f) + z * std::cos(f)};
@@ -107,7 +91,15 @@ void computeFinishingPasses(int16_t orient) {
   const double at = g.TransversePressureAngle();
   const double b = g.HelixAngleRad();
 
-  // A negative total (hand-set counts) leaves no pass: the table refuses it.
+  // Every pass gets a block in the chart arrays. Counts whose blocks would
+  // run past the sheet's last row could never be written, and building them
+  // costs seconds and a great deal of memory first: refused before any pass.
+  if (s.rootPassCount + s.tipPassCount + 1 > result_layout::kMaxChartPasses) {
+    msgBox(std::string("パス数が多すぎるため、計算結果をシートに書き込めません。") + "\r\n" +
+           "計算を中止します。");
+    endRun();
+  }
+  // A negative total leaves no pass: the table refuses it.
   const int n = toInt16(s.rootPassCount + s.tipPassCount);
   s.passTable = DoubleTable(0, n, 0, 2);
   s.machiningCoordinates = DoubleTable(0, n, 0, 5);

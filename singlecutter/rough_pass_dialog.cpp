@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gear/gear_formulas.h"
+#include "hob/generation_sheet.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "singlecutter/run_commands.h"
@@ -15,6 +16,15 @@ namespace vel::singlecutter {
 
 RoughPassPlacement computeRoughPasses(const RoughPassInputs& in, const RoundUpWhole& roundUp) {
   using namespace rough_pass;
+  RoughPassPlacement out;
+  const auto unplaceable = [&out] {
+    out.rows.clear();
+    out.unplaceable = true;
+    return out;
+  };
+  // A negative pitch would step each layer's passes the wrong way across it.
+  if (in.p < 0) return unplaceable();
+
   double t = in.t;
   const double H = (in.Da - in.Df) * 0.5;
   const double L = wholePart(div(H - in.w, t));
@@ -35,8 +45,11 @@ RoughPassPlacement computeRoughPasses(const RoughPassInputs& in, const RoundUpWh
     fail(ErrorNumber::InvalidCall, "unknown layer distribution");
   }
   if (N == 1) aN = a1;  // the first layer is the deepest one
+  // The deepest layer must not lie below the root circle: a single "外径"
+  // layer, one depth of cut below the blank, does when the cut is deeper
+  // than the tooth (and any layer does at a negative w).
+  if (aN < 0) return unplaceable();
 
-  RoughPassPlacement out;
   const double tanTheta = vel::tan(gear::degToRad(in.theta));
   auto fits = [&out] { return kFirstRow + static_cast<int>(out.rows.size()) <= kLastRow; };
   auto text = [](double x) { return Value::text(formatNumber(x, "0.00")); };
@@ -46,6 +59,7 @@ RoughPassPlacement computeRoughPasses(const RoughPassInputs& in, const RoundUpWh
   for (double i = 1; i <= N - 1 && fits(); ++i) {
     if (i > 1) a -= t;
     const double W = 2 * ((a - aN) * tanTheta + (N - i) * in.q);
+    if (W < 0) return unplaceable();
     const double k = roundUp(div(W, in.p));
     const double s = div(W, k);
     const double pairs = wholePart(k / 2);
@@ -120,10 +134,10 @@ void RoughPassPlacementDialog::placeRoughPasses() {
   in.q = toDouble(control(kInputBoxes[3]).value());
   in.distribution = toText(control(kDistributionBox).value());
   auto hobSheet = documentSheet(kHobGenerationSheet);
-  in.Da = toDouble(hobSheet->range("C13")->value());
-  in.Df = toDouble(hobSheet->range("S11")->value());
+  in.Da = toDouble(hobSheet->range(hob::generation_sheet::kOutsideDiameterCell)->value());
+  in.Df = toDouble(hobSheet->range(hob::generation_sheet::kRootDiameterCell)->value());
   const Value toolColumn = findSelectedToolColumn();
-  if (toolColumn.isEmpty()) fail(ErrorNumber::InvalidCall, "the selected tool is not in the tool list");
+  if (toolColumn.isEmpty()) fail(ErrorNumber::InvalidCall, kUnknownToolFailure);
   in.theta = toDouble(
       sheetNamed(kToolListSheetName)->cells(tool_table::kFlankAngleRow, toInt16(toolColumn))->value());
 
@@ -131,6 +145,10 @@ void RoughPassPlacementDialog::placeRoughPasses() {
   const RoughPassPlacement placement =
       computeRoughPasses(in, [&functions](double x) { return functions.roundUp(x, 0); });
 
+  if (placement.unplaceable) {
+    msgBox(rough_pass::kTooManyPasses);
+    endRun();
+  }
   auto setup = documentSheet(kSetupSheet);
   if (placement.tooManyRows) {
     msgBox(rough_pass::kTooManyPasses);

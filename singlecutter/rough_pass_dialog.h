@@ -14,6 +14,7 @@
 // through its form (a UserForm of createUserObject type 0).
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,9 +33,12 @@ inline constexpr int kRoughPassDialogType = 0;
 
 namespace rough_pass {
 inline constexpr int kFirstRow = table_rows::kRootOffsetFirstRow;
-// The calculation reads the root-offset table down to this row only, so a
-// placement that needs more rows is refused.
-inline constexpr int kLastRow = table_rows::kRootOffsetLastReadRow;
+// A placed table must be read whole by the calculation, reach the NC program
+// pass for pass and be kept whole by a saved job (I13:J80): a placement that
+// needs rows below the first of these limits is refused.
+inline constexpr int kLastRow =
+    std::min({table_rows::kRootOffsetLastReadRow, table_rows::kRootOffsetLastNcRow,
+              table_rows::kRoughTableLastKeptRow});
 // The layer distributions of ComboBox1.
 inline constexpr const char* kFromOutside = "外径";
 inline constexpr const char* kFromRoot = "歯底";
@@ -58,6 +62,10 @@ struct RoughPassPlacement {
   // The table would end below kLastRow; `rows` then holds only what was
   // computed up to there.
   bool tooManyRows = false;
+  // The inputs would cut beside or below the tooth space: a negative pitch,
+  // a layer of negative width, or a deepest layer below the root circle
+  // (a single "外径" layer deeper than the tooth). `rows` is then empty.
+  bool unplaceable = false;
 };
 
 // The host's RoundUp(x, 0): to the whole number away from zero.
@@ -65,7 +73,8 @@ using RoundUpWhole = std::function<double(double)>;
 
 // Fails for a division by zero (t, p, a layer without steps), for a
 // distribution text other than the three, and when the depth leaves no
-// layer (H - w <= 0 exactly gives no deepest layer to place).
+// layer (H - w <= 0 exactly gives no deepest layer to place). Flags a table
+// that does not fit or cannot be cut instead of failing.
 RoughPassPlacement computeRoughPasses(const RoughPassInputs& in, const RoundUpWhole& roundUp);
 
 class RoughPassPlacementDialog {
@@ -81,6 +90,8 @@ class RoughPassPlacementDialog {
   void okClick();
   // Reads and computes everything first; only a table that fits replaces
   // the old one. Too many rows: the message, an emptied table, the run ended.
+  // Inputs that cannot be cut: the message and the run ended, the old table
+  // kept.
   void placeRoughPasses();
 
  private:

@@ -12,10 +12,10 @@
 
 #include "gear/profile_shift.h"
 #include "gear/thickness_kinds.h"
+#include "hob/generation_sheet.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
-#include "singlecutter/hob_sheet_cells.h"
 #include "singlecutter/single_cutter_state.h"
 #include "singlecutter/tool_setup.h"
 
@@ -23,11 +23,11 @@ namespace vel::singlecutter {
 
 namespace {
 
-// The hob generation sheet's cells the calculation reads.
-constexpr const char* kSheetProfileShiftCell = "F10";
-using namespace hob_sheet;
+using namespace hob::generation_sheet;
 
 const std::string kStopLine = "計算を中止します。";
+// The set-up's refusal of counts it cannot work with.
+const std::string kCountsRefusal = "口数・溝数 を正しく設定してください";
 
 double numberAt(model::Worksheet& s, const char* address) { return toDouble(s.range(address)->value()); }
 double numberAt(model::Worksheet& s, int row, int column) { return toDouble(s.cells(row, column)->value()); }
@@ -55,10 +55,14 @@ void readFinishingSettings(SingleCutterState& s, model::Worksheet& setup, int co
   s.stockAllowance = numberAt(setup, kStockAllowance, col);
   s.startCount = integerAt(setup, kStartCount, col);
   s.gashCount = integerAt(setup, kGashCount, col);
-  if (s.gashCount <= 0 || s.startCount <= 0) refuse("口数・溝数 を正しく設定してください");
+  if (s.gashCount <= 0 || s.startCount <= 0) refuse(kCountsRefusal);
   s.manualCountSwitch = textAt(setup, kManualCountSwitch, col);
   s.manualTipCount = integerAt(setup, kManualTipCount, col);
   s.manualRootCount = integerAt(setup, kManualRootCount, col);
+  // A hand-set count below 0 would move the centre pass or leave passes out
+  // of the table. Counts the set-up does not use are not looked at.
+  if (s.manualCountSwitch == kSwitchOn && (s.manualTipCount < 0 || s.manualRootCount < 0))
+    refuse(kCountsRefusal);
   s.tipShiftSwitch = textAt(setup, kTipShiftSwitch, col);
   s.tipShiftAmount = numberAt(setup, kTipShiftAmount, col);
   s.tipShiftPasses = integerAt(setup, kTipShiftPasses, col);
@@ -118,7 +122,7 @@ void readSingleCutterInputs(int16_t col) {
   auto toolList = documentSheet(kToolListSheet);
 
   s.blankTipDiameter = numberAt(*hobSheet, kOutsideDiameterCell);
-  s.sheetProfileShift = numberAt(*hobSheet, kSheetProfileShiftCell);
+  s.sheetProfileShift = numberAt(*hobSheet, kProfileShiftCell);
 
   s.inputGear = std::make_shared<gear::ToothThickness>();
   auto& g = *s.inputGear;
@@ -136,18 +140,12 @@ void readSingleCutterInputs(int16_t col) {
   }
 
   s.inputHob = std::make_shared<hob::HobProfile>();
-  auto& h = *s.inputHob;
-  h.Module = g.NormalModule;
-  h.PressureAngle = g.NormalPressureAngle;
-  h.Addendum = numberAt(*hobSheet, kHobAddendumCell);
-  h.Thickness = numberAt(*hobSheet, kHobThicknessCell);
-  h.WholeDepth = numberAt(*hobSheet, kHobWholeDepthCell);
-  h.TipRadius = numberAt(*hobSheet, kHobTipRadiusCell);
+  readHobRack(*s.inputHob, g.NormalModule, g.NormalPressureAngle, cellsOf(hobSheet));
 
   const int toolColumn = lookUpToolColumn(*toolList, selectedToolName(*setup));
   // No tool of that name: the tool's cells cannot be reached, and the run
   // fails here as a failure of the work.
-  if (toolColumn == 0) fail(ErrorNumber::HostCall, "the selected tool is not in the tool list");
+  if (toolColumn == 0) fail(ErrorNumber::HostCall, kUnknownToolFailure);
   auto dimensions = toolList->range(*toolList->cells(tool_table::kTipRadiusRow, toolColumn),
                                     *toolList->cells(tool_table::kSecondBodyRow, toolColumn));
   if (application().worksheetFunction().countA(*dimensions) != tool_table::kDimensionCount)

@@ -34,8 +34,6 @@ bool isFinishingColumn(int column);
 // Rows of a set-up column.
 namespace setup_row {
 inline constexpr int kProcessOrder = 4;
-inline constexpr int kSpindleSpeed = 5;
-inline constexpr int kFeed = 6;
 inline constexpr int kProfileShift = 12;
 inline constexpr int kStockAllowance = 13;
 inline constexpr int kStartCount = 15;
@@ -85,6 +83,12 @@ inline constexpr int kFirstRow = table_rows::kRootOffsetFirstRow;
 inline constexpr int kLastReadRow = table_rows::kRootOffsetLastReadRow;
 }  // namespace root_offset_table
 
+// convertToPressureAngle takes the module and the helix angle of a gear
+// converted to the cutter's flank angle with these fixed shift and
+// tooth-count arguments, not the gear's own.
+inline constexpr double kConversionShift = 0;
+inline constexpr double kConversionTeeth = 30;
+
 // The switch text the set-up rows use for "on" and "off".
 inline constexpr const char* kSwitchOn = "あり";
 inline constexpr const char* kSwitchOff = "なし";
@@ -99,5 +103,8 @@ void readSingleCutterInputs(int16_t col);
 void buildConvertedGear();
 // The tool column (4 to 14) whose name is the one in M2, or Empty.
 Value findSelectedToolColumn();
+// A tool name the list does not hold leaves the tool's cells out of reach:
+// the work fails with this description and no message box.
+inline constexpr const char* kUnknownToolFailure = "選択された工具が工具リストにありません。";
 
 }  // namespace vel::singlecutter

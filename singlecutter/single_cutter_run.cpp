@@ -36,22 +36,10 @@ const std::string kChamferDiameterRefusal =
 
 SingleCutterState& state() { return singleCutterState(); }
 
-gear::ToothThickness& workGearOf(SingleCutterState& s) {
-  if (!s.workGear) fail(ErrorNumber::ObjectRequired, "no work gear: the set-up has not been prepared");
-  return *s.workGear;
-}
-ToolShape& cutterOf(SingleCutterState& s) {
-  if (!s.cutterTool) fail(ErrorNumber::ObjectRequired, "no tool has been built");
-  return *s.cutterTool;
-}
-
 int lastPassOf(const SingleCutterState& s) {
   if (s.machiningCoordinates.empty()) fail(ErrorNumber::SubscriptRange, "no machining coordinates");
   return s.machiningCoordinates.upper1();
 }
-
-double pointX(const gear::PointList& l, int j) { return toDouble(l.x(l.base() + j - 1)); }
-double pointY(const gear::PointList& l, int j) { return toDouble(l.y(l.base() + j - 1)); }
 
 // One block write: `v` (rows x cols, or wider than the range) into the range
 // from (row, col) spanning `rows` rows and `cols` columns.
@@ -106,7 +94,7 @@ void placeToolAtPasses(int16_t orient) {
     const double R = s.machiningCoordinates.at(k, 2);
     for (int j = 1; j <= m; ++j) {
       const int row = k * (m + result_layout::kBlockGapRows) + j;
-      const double x = pointX(outline, j), y = pointY(outline, j);
+      const double x = outlinePointX(outline, j), y = outlinePointY(outline, j);
       s.placedToolOutline.at(row, 1) = Value::number(a);
       s.placedToolOutline.at(row, 2) = Value::number(x + X);
       s.placedToolOutline.at(row, 3) = Value::number(y + R);
@@ -134,8 +122,8 @@ void rotateToolAtPasses() {
     const double travel = s.passTable.at(k, 1), radial = s.passTable.at(k, 2);
     for (int j = 1; j <= m; ++j) {
       const int row = k * (m + result_layout::kBlockGapRows) + j;
-      const double u = pointX(outline, j) + travel;
-      const double v = pointY(outline, j) + radial;
+      const double u = outlinePointX(outline, j) + travel;
+      const double v = outlinePointY(outline, j) + radial;
       const double U = u * std::cos(phi) - v * std::sin(phi);
       const double V = u * std::sin(phi) + v * std::cos(phi);
       s.rotatedToolOutline.at(row, 1) = Value::number(U);
@@ -164,7 +152,8 @@ void writeSingleCutterResults(const Value& colValue, const Value& resColValue, c
     setup->cells(setup_row::kComputedTipCount, col)->setValue(Value::number(s.computedTipCount));
     setup->cells(setup_row::kComputedRootCount, col)->setValue(Value::number(s.computedRootCount));
     writeBlock(*coordinates, kCoordinateFirstRow, coordCol, n + 1, 6, s.machiningCoordinates.toValue());
-    coordinates->cells(kHelixAngleRow, coordCol)->setValue(Value::number((s.effectiveHelixAngle * 180) / kPi));
+    coordinates->cells(kHelixAngleRow, coordCol)
+        ->setValue(Value::number((s.effectiveHelixAngle * 180) / kPi));
     writeBlock(*chart, kToothChartFirstRow, resCol, m, 2, s.cutterOutline.toValue());
     writeBlock(*chart, kToothChartFirstRow, resCol + 2, placedRows, 2, s.cutterPlacedOutline.toValue());
     writeBlock(*chart, kToothChartFirstRow, resCol + 4, s.placedToolOutline.rows(), 5,
@@ -207,9 +196,12 @@ void runSingleCutterCalculation(int16_t col, int16_t resCol, int16_t coordCol, i
   }
 
   buildToolOutlines(orient);
-  if (s.shiftCorrectionMode == kShiftCorrectionAlpha) correctToolShiftAlpha(orient);
-  else if (s.shiftCorrectionMode == kShiftCorrectionX) correctToolShiftX(orient);
-  else if (s.shiftCorrectionMode == kShiftCorrectionC) correctToolShiftC(orient);
+  if (s.shiftCorrectionMode == kShiftCorrectionAlpha)
+    correctToolShiftAlpha(orient);
+  else if (s.shiftCorrectionMode == kShiftCorrectionX)
+    correctToolShiftX(orient);
+  else if (s.shiftCorrectionMode == kShiftCorrectionC)
+    correctToolShiftC(orient);
 
   placeToolAtPasses(orient);
   rotateToolAtPasses();

@@ -16,9 +16,9 @@
 namespace vel::singlecutter {
 
 // Document types and names of the result sheets.
-inline constexpr int kCoordinateSheet = 6;   // ｼﾝｸﾞﾙｶｯﾀｰ加工座標
-inline constexpr int kToothChartSheet = 7;   // 計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）
-inline constexpr int kRoughChartSheet = 8;   // 計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）
+inline constexpr int kCoordinateSheet = 6;  // ｼﾝｸﾞﾙｶｯﾀｰ加工座標
+inline constexpr int kToothChartSheet = 7;  // 計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）
+inline constexpr int kRoughChartSheet = 8;  // 計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）
 inline constexpr const char* kCoordinateSheetName = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
 inline constexpr const char* kToothChartSheetName = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
 inline constexpr const char* kRoughChartSheetName = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）";
@@ -37,6 +37,14 @@ inline constexpr int kToothChartFirstRow = 7;
 inline constexpr int kRoughChartFirstRow = 4;
 // Chart rows between two pass blocks (empty, so a chart line breaks).
 inline constexpr int kBlockGapRows = 2;
+// Points of every outline the run draws: 2n + 16 for n arc steps.
+inline constexpr int kOutlinePoints = 2 * static_cast<int>(kOutlineArcSteps) + 16;
+// The chart arrays of passes 0..n take n * (m + 2) + m rows from
+// kToothChartFirstRow, and a sheet ends on row 1048576: the most passes
+// whose charts can be written.
+inline constexpr int kSheetLastRow = 1048576;
+inline constexpr int kMaxChartPasses =
+    (kSheetLastRow - kToothChartFirstRow + 1 - kOutlinePoints) / (kOutlinePoints + kBlockGapRows) + 1;
 // Column triples (col, resCol, coordCol) of the five set-ups.
 struct SetupTriple {
   int16_t col;
@@ -48,9 +56,6 @@ inline constexpr SetupTriple kFinishing2{4, 28, 14};
 inline constexpr SetupTriple kFinishing3{5, 41, 20};
 inline constexpr SetupTriple kRough1{7, 2, 27};
 inline constexpr SetupTriple kRough2{9, 8, 30};
-// The tip chamfer of finishing set-up 1 sits beside its blocks.
-inline constexpr int kChamferCoordCol = 8;   // H
-inline constexpr int kChamferResCol = 15;    // O
 }  // namespace result_layout
 
 // Rows of a chart array for passes 0..n of m outline points each:

@@ -1,5 +1,6 @@
 #include "singlecutter/single_cutter_state.h"
 
+#include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
 
 namespace vel::singlecutter {
@@ -33,6 +34,26 @@ Value DoubleTable::toValue() const {
 SingleCutterState& singleCutterState() {
   static SingleCutterState state;
   return state;
+}
+
+gear::ToothThickness& workGearOf(SingleCutterState& s) {
+  if (!s.workGear) fail(ErrorNumber::ObjectRequired, "no work gear: the set-up has not been prepared");
+  return *s.workGear;
+}
+hob::HobProfile& workHobOf(SingleCutterState& s) {
+  if (!s.workHob) fail(ErrorNumber::ObjectRequired, "no work hob: the set-up has not been prepared");
+  return *s.workHob;
+}
+ToolShape& cutterOf(SingleCutterState& s) {
+  if (!s.cutterTool) fail(ErrorNumber::ObjectRequired, "no tool has been built");
+  return *s.cutterTool;
+}
+
+double outlinePointX(const gear::PointList& outline, int j) {
+  return toDouble(outline.x(outline.base() + j - 1));
+}
+double outlinePointY(const gear::PointList& outline, int j) {
+  return toDouble(outline.y(outline.base() + j - 1));
 }
 
 std::unique_ptr<ToolShape>& chamferTool() {

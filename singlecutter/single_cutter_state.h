@@ -114,6 +114,17 @@ struct SingleCutterState {
 
 SingleCutterState& singleCutterState();
 
+// The run's gear, hob and tool; a failure of the work when the set-up has
+// not been read and prepared this far.
+gear::ToothThickness& workGearOf(SingleCutterState& s);
+hob::HobProfile& workHobOf(SingleCutterState& s);
+ToolShape& cutterOf(SingleCutterState& s);
+
+// x and y of point j of an outline, j = 1 its first point whatever index the
+// list starts from.
+double outlinePointX(const gear::PointList& outline, int j);
+double outlinePointY(const gear::PointList& outline, int j);
+
 // The tip-chamfer path's own tool, which its copy of the tool builders fills.
 std::unique_ptr<ToolShape>& chamferTool();
 

@@ -18,6 +18,9 @@ inline constexpr int kMaxNcPasses = kCoordinateLastNcRow - kCoordinateFirstRow +
 // pass from row 13. The run counts and reads rows 13 to 113.
 inline constexpr int kRootOffsetFirstRow = 13;
 inline constexpr int kRootOffsetLastReadRow = 113;
+// Pass k of a root-offset table (row 12 + k) lands on coordinate row 7 + k:
+// the NC program reaches the passes of rows 13 to 105 only.
+inline constexpr int kRootOffsetLastNcRow = kRootOffsetFirstRow + kMaxNcPasses - 1;
 
 // A saved job keeps the rough table (I:J) down to row 80 and the root
 // table (G:H) down to row 33.

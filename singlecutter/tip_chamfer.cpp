@@ -19,11 +19,11 @@
 #include "gear/plane_geometry.h"
 #include "gear/profile_shift.h"
 #include "gear/thickness_kinds.h"
+#include "hob/generation_sheet.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
 #include "singlecutter/generating_passes.h"
-#include "singlecutter/hob_sheet_cells.h"
 #include "singlecutter/single_cutter_inputs.h"
 #include "singlecutter/single_cutter_run.h"
 #include "singlecutter/tool_setup.h"
@@ -32,7 +32,7 @@ namespace vel::singlecutter {
 
 namespace {
 
-using namespace hob_sheet;
+using namespace hob::generation_sheet;
 
 // The chamfer block's columns beside a set-up's own blocks.
 constexpr int kCoordinateOffset = 6;  // from coordCol
@@ -67,8 +67,8 @@ std::shared_ptr<gear::ToothThickness> newGear(double z, double mn, double an, do
 // The stock of s on each flank, taken off the base space angle (degrees) as
 // the arc 2*s/cos(beta_b) on the base circle.
 double stockedProfileShift(const gear::ToothThickness& g, double stock) {
-  const double a = g.BaseSpaceAngleDeg() - div(div(stock, std::cos(g.BaseHelixAngle())) * 720,
-                                               g.BaseDiameter() * kPi);
+  const double a =
+      g.BaseSpaceAngleDeg() - div(div(stock, std::cos(g.BaseHelixAngle())) * 720, g.BaseDiameter() * kPi);
   return g.ProfileShiftFromSpaceAngle(a);
 }
 
@@ -79,7 +79,7 @@ void readChamferTool(model::Worksheet& setup) {
   for (int c = tool_table::kFirstColumn; c <= tool_table::kLastColumn && toolColumn == 0; ++c)
     if (textAt(*toolList, tool_table::kNameRow, c) == name) toolColumn = c;
   // No tool of that name: its cells cannot be reached, a failure of the work.
-  if (toolColumn == 0) fail(ErrorNumber::HostCall, "the selected tool is not in the tool list");
+  if (toolColumn == 0) fail(ErrorNumber::HostCall, kUnknownToolFailure);
   // The tooth run has just built this tool from complete cells, so they are
   // not checked again here.
   tip_chamfer::makeDiskHobTool(numberAt(*toolList, tool_table::kTipRadiusRow, toolColumn),
@@ -94,9 +94,6 @@ const ToolShape& requireTool() {
   if (!chamferTool()) fail(ErrorNumber::ObjectRequired, "no chamfer tool has been built");
   return *chamferTool();
 }
-
-double pointX(const gear::PointList& p, int row) { return toDouble(p.x(row)); }
-double pointY(const gear::PointList& p, int row) { return toDouble(p.y(row)); }
 
 int lastPass(const DoubleTable& coordinates) {
   if (coordinates.empty()) fail(ErrorNumber::SubscriptRange, "the chamfer pass has not been computed");
@@ -160,12 +157,7 @@ void readChamferInputs(int16_t col) {
 
   s.chamferHob = std::make_shared<hob::HobProfile>();
   auto& h = *s.chamferHob;
-  h.Module = g.NormalModule;
-  h.PressureAngle = g.NormalPressureAngle;
-  h.Addendum = numberAt(*hobSheet, kHobAddendumCell);
-  h.Thickness = numberAt(*hobSheet, kHobThicknessCell);
-  h.WholeDepth = numberAt(*hobSheet, kHobWholeDepthCell);
-  h.TipRadius = numberAt(*hobSheet, kHobTipRadiusCell);
+  readHobRack(h, g.NormalModule, g.NormalPressureAngle, cellsOf(hobSheet));
   h.Chamfer = hob::kSwitchOn;
   h.ChamferAngle = numberAt(*setup, setup_row::kChamferAngle, col);
   h.Protuberance = hob::kSwitchOff;
@@ -300,9 +292,8 @@ void placeChamferToolAtPasses(int16_t orient) {
     const double X = s.chamferCoordinates.at(k, 1);
     const double R = s.chamferCoordinates.at(k, 2);
     for (int j = 1; j <= m; ++j) {
-      const int pointRow = p.base() + j - 1;
-      const double x = pointX(p, pointRow) + X;
-      const double y = pointY(p, pointRow) + R;
+      const double x = outlinePointX(p, j) + X;
+      const double y = outlinePointY(p, j) + R;
       const int row = k * (m + result_layout::kBlockGapRows) + j;
       out.at(row, 1) = Value::number(A);
       out.at(row, 2) = Value::number(x);
@@ -336,9 +327,8 @@ void rotateChamferToolAtPasses() {
     const double cs = std::cos(angle);
     const double sn = std::sin(angle);
     for (int j = 1; j <= m; ++j) {
-      const int pointRow = p.base() + j - 1;
-      const double u = pointX(p, pointRow) + xt;
-      const double v = pointY(p, pointRow) + yt;
+      const double u = outlinePointX(p, j) + xt;
+      const double v = outlinePointY(p, j) + yt;
       const double U = u * cs - v * sn;
       const double V = u * sn + v * cs;
       const int row = k * (m + result_layout::kBlockGapRows) + j;
@@ -372,12 +362,10 @@ void writeChamferResults(const Value& /*col*/, const Value& resCol, const Value&
   Array2D table(1, m, 1, kChartColumns);
   const auto put = [&](int row, int column, double v) { table.at(row, column) = Value::number(v); };
   for (int j = 1; j <= m; ++j) {
-    const int a = s.chamferOutline.base() + j - 1;
-    const int b = s.chamferPlacedOutline.base() + j - 1;
-    put(j, 1, pointX(s.chamferOutline, a));
-    put(j, 2, pointY(s.chamferOutline, a));
-    put(j, 3, pointX(s.chamferPlacedOutline, b));
-    put(j, 4, pointY(s.chamferPlacedOutline, b));
+    put(j, 1, outlinePointX(s.chamferOutline, j));
+    put(j, 2, outlinePointY(s.chamferOutline, j));
+    put(j, 3, outlinePointX(s.chamferPlacedOutline, j));
+    put(j, 4, outlinePointY(s.chamferPlacedOutline, j));
     for (int c = 1; c <= kPlacedColumns; ++c) put(j, 4 + c, chartNumber(placed, j, c));
     for (int c = 1; c <= kRotatedColumns; ++c) put(j, 9 + c, chartNumber(rotated, j, c));
   }

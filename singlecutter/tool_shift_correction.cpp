@@ -50,14 +50,8 @@ std::vector<ProfilePoint> readProfileTail(TailRounding rounding) {
   return points;
 }
 
-gear::ToothThickness& workGearOf(SingleCutterState& s) {
-  if (!s.workGear) fail(ErrorNumber::ObjectRequired, "no work gear: the set-up has not been prepared");
-  return *s.workGear;
-}
-
 void checkPassTable(const DoubleTable& passes) {
-  if (passes.empty() || passes.upper2() < 2)
-    fail(ErrorNumber::SubscriptRange, "no pass table to correct");
+  if (passes.empty() || passes.upper2() < 2) fail(ErrorNumber::SubscriptRange, "no pass table to correct");
 }
 
 // The angle from the y axis toward +x of the point at radius rho on the line

@@ -230,11 +230,45 @@ TEST_F(GeneratingPasses, NoShiftPassLeavesEveryPassUnshifted) {
 }
 
 TEST_F(GeneratingPasses, NegativePassTotalFails) {
-  setManualCounts(3, -3, 1);
-  computeFinishing(3, 90);  // through the entries: no message, no crash
-  EXPECT_TRUE(boxes().empty());
-  EXPECT_TRUE(state().passTable.empty());
+  // The reading refuses negative hand-set counts; the table refuses a
+  // negative total on its own as well.
+  readSetup(3);
+  call("computeGeneratingSteps");
+  state().tipPassCount = -3;
+  state().rootPassCount = 1;
   EXPECT_THROW(computeFinishingPasses(90), Failure);
+  EXPECT_TRUE(state().passTable.empty());
+}
+
+// The chart arrays of passes 0..n take n * (76 + 2) + 76 rows from row 7 of
+// a sheet of 1048576 rows: n = 13442 ends on row 1048558, n = 13443 would end
+// on row 1048636. Counts that cannot be drawn are refused before any pass is
+// computed, whether set by hand or computed (10000 gashes: some 18000
+// passes).
+TEST_F(GeneratingPasses, PassCountsWhoseChartsCannotFitASheetAreRefused) {
+  struct Case {
+    double tip, root;  // tip < 0: the computed counts with 10000 gashes
+    bool refused;
+  };
+  for (const Case c :
+       {Case{13442, 0, false}, Case{13442, 1, true}, Case{20000, 20000, true}, Case{-1, 0, true}}) {
+    SCOPED_TRACE(c.tip);
+    session.user().clearRecords();
+    if (c.tip >= 0) {
+      setManualCounts(3, c.tip, c.root);
+    } else {
+      putSetup(19, 3, Value::text(testing::kOff));
+      putSetup(16, 3, 10000.0);
+    }
+    computeFinishing(3, 90);
+    if (c.refused) {
+      expectOnlyMessage("パス数が多すぎるため、計算結果をシートに書き込めません。", "計算を中止します。");
+      EXPECT_TRUE(state().passTable.empty());
+    } else {
+      EXPECT_TRUE(boxes().empty());
+      EXPECT_EQ(state().passTable.upper1(), 13442);
+    }
+  }
 }
 
 TEST_F(GeneratingPasses, TipCorrectionInclinesTheToolAndMovesThePasses) {

@@ -95,20 +95,46 @@ TEST(RoughPassLayers, Failures) {
   }
 }
 
-// The calculation reads rows 13..113: a final row on 113 is accepted, one
-// on 114 or further is not. Tiny depths or pitches end at the limit at once.
+// A saved job keeps rows 13..80 of the table, fewer than the calculation
+// (to 113) and the NC program (to 105) reach: a final row on 80 is accepted,
+// one on 81 or further is not. Tiny depths or pitches end at the limit at once.
 TEST(RoughPassLayers, RowLimit) {
-  // 50 layers (H = 51, w = 0, t = 1) of one pair each: the deepest row lands on 113.
+  // 34 layers (H = 34, w = 0, t = 1): 33 of one pair each and the deepest
+  // row end on row 79; 35 layers on row 81.
   auto onePair = [](double) { return 1.0; };
-  auto fits = computeRoughPasses(inputs(1, 2, 0, 1, "歯底", 102, 0), onePair);
+  auto fits = computeRoughPasses(inputs(1, 2, 0, 1, "歯底", 68, 0), onePair);
   EXPECT_FALSE(fits.tooManyRows);
-  EXPECT_EQ(fits.rows.size(), 101u);
-  // The first layer with 0 and one pair, then 49 pairs: row 114.
+  EXPECT_EQ(fits.rows.size(), 67u);
+  EXPECT_TRUE(computeRoughPasses(inputs(1, 2, 0, 1, "歯底", 70, 0), onePair).tooManyRows);
+  // The first layer with 0 and one pair, then 32 pairs: row 80.
   int calls = 0;
   auto firstEven = [&calls](double) { return ++calls == 1 ? 2.0 : 1.0; };
-  EXPECT_TRUE(computeRoughPasses(inputs(1, 2, 0, 1, "歯底", 102, 0), firstEven).tooManyRows);
+  const auto last = computeRoughPasses(inputs(1, 2, 0, 1, "歯底", 68, 0), firstEven);
+  EXPECT_FALSE(last.tooManyRows);
+  EXPECT_EQ(last.rows.size(), 68u);
   EXPECT_TRUE(computeRoughPasses(inputs(1e-9, 2, 0.5, 1, "外径", 44, 35), awayFromZero).tooManyRows);
   EXPECT_TRUE(computeRoughPasses(inputs(1, 1e-12, 0.5, 1, "外径", 44, 35), awayFromZero).tooManyRows);
+}
+
+// Passes beside or below the tooth space are not placed: a negative pitch,
+// a layer of negative width, a deepest layer below the root circle ("外径"
+// with t > H = 4.5 puts the single layer at 4.5 - 5 = -0.5). A cut of
+// exactly the tooth depth places its single row on the root circle.
+TEST(RoughPassLayers, UnplaceableInputs) {
+  const RoughPassInputs refused[] = {
+      inputs(1, -2, 0.5, 1, "外径", 44, 35),
+      inputs(1, 2, 0.5, -5, "歯底", 44, 35, 20),
+      inputs(5, 2, 0.5, 1, "外径", 44, 35),
+  };
+  for (const auto& in : refused) {
+    SCOPED_TRACE("t=" + std::to_string(in.t) + " p=" + std::to_string(in.p) + " q=" + std::to_string(in.q));
+    const auto r = computeRoughPasses(in, awayFromZero);
+    EXPECT_TRUE(r.unplaceable);
+    EXPECT_TRUE(r.rows.empty());
+  }
+  const auto onRoot = computeRoughPasses(inputs(4.5, 2, 0.5, 1, "外径", 44, 35), awayFromZero);
+  EXPECT_FALSE(onRoot.unplaceable);
+  EXPECT_EQ(onRoot.rows, (Rows{{n(0), n(0)}}));
 }
 
 // ---- the dialog on the workbook ---------------------------------------------------
@@ -123,7 +149,11 @@ class RoughPassDialog : public CutterWorkbook {
     runWorkedHobGeneration();
     session.setChangeHandler(kSetup, "onSingleCutterDiagramSheetChange");
     sheet(kSetup).select();
-    // What the dialog showed when it was last closed.
+    storeSettings();
+  }
+
+  // What the dialog showed when it was last closed.
+  void storeSettings() {
     auto& settings = sheet(kSettings);
     settings.put("P3", 1.0);
     settings.put("P4", 2.0);
@@ -237,20 +267,62 @@ TEST_F(RoughPassDialog, BadInputsKeepTheOldTable) {
   f.unload();
 }
 
+// Inputs that would cut beside or below the tooth space: the placement's
+// message, the old table kept and no run. With H = 4.5: a negative pitch, a
+// layer of negative width (q = -5), and "外径" with t = 5, whose single
+// layer would lie 0.5 below the root circle.
+TEST_F(RoughPassDialog, UnplaceableInputsAreRefusedBeforeTheOldTableIsCleared) {
+  struct Case {
+    const char* control;
+    const char* v;
+  };
+  const Case cases[] = {{"TextBox2", "-2"}, {"TextBox4", "-5"}, {"TextBox1", "5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + "=" + c.v);
+    session.user().clearRecords();
+    storeSettings();
+    putOldTable();
+    auto& f = open();
+    type(f, c.control, t(c.v));
+    f.get("CommandButton1").click();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].prompt, rough_pass::kTooManyPasses);
+    EXPECT_EQ(boxes()[0].buttons, model::kMsgOk);
+    EXPECT_FALSE(boxes()[0].title.has_value());
+    EXPECT_EQ(sheet(kSetup).cell("J20"), n(9));
+    EXPECT_EQ(sheet(kSetup).cell("I150"), n(9));
+    EXPECT_FALSE(roughSetup2Ran());
+    f.unload();
+  }
+}
+
 // A table that the calculation would not read to its end: the message, an
 // empty table and no run.
+// A saved job keeps I13:J80: a table that would end below row 80 (p = 0.08:
+// 44 + 30 + 16 lateral rows and the deepest, ending on row 103, within the
+// rows the calculation reads) is refused like one the calculation could not
+// read to its end.
 TEST_F(RoughPassDialog, TooManyRowsIsRefused) {
-  putOldTable();
-  auto& f = open();
-  type(f, "TextBox1", t("0.05"));
-  f.get("CommandButton1").click();
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].prompt, rough_pass::kTooManyPasses);
-  EXPECT_EQ(boxes()[0].buttons, model::kMsgOk);
-  EXPECT_FALSE(boxes()[0].title.has_value());
-  for (const char* a : {"I13", "J20", "I150"}) EXPECT_TRUE(sheet(kSetup).cell(a).isEmpty()) << a;
-  EXPECT_TRUE(sheet(kSetup).isProtected());
-  EXPECT_FALSE(roughSetup2Ran());
+  struct Case {
+    const char *depth, *pitch;
+  };
+  for (const Case c : {Case{"0.05", "2"}, Case{"1", "0.08"}}) {
+    SCOPED_TRACE(std::string(c.depth) + " " + c.pitch);
+    session.user().clearRecords();
+    putOldTable();
+    auto& f = open();
+    type(f, "TextBox1", t(c.depth));
+    type(f, "TextBox2", t(c.pitch));
+    f.get("CommandButton1").click();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].prompt, rough_pass::kTooManyPasses);
+    EXPECT_EQ(boxes()[0].buttons, model::kMsgOk);
+    EXPECT_FALSE(boxes()[0].title.has_value());
+    for (const char* a : {"I13", "J20", "I103", "I150"}) EXPECT_TRUE(sheet(kSetup).cell(a).isEmpty()) << a;
+    EXPECT_TRUE(sheet(kSetup).isProtected());
+    EXPECT_FALSE(roughSetup2Ran());
+    f.unload();
+  }
 }
 
 }  // namespace

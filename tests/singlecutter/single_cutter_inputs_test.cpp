@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gear/profile_shift.h"
 #include "host/runtime/convert.h"
 #include "tests/singlecutter/cutter_workbook.h"
@@ -145,6 +147,34 @@ TEST_F(SingleCutterInputs, StartAndGashCountsMustBePositive) {
     call("readSingleCutterInputs", {Value::integer(3)});
     SCOPED_TRACE(c.starts);
     expectOnlyMessage("口数・溝数 を正しく設定してください", "計算を中止します。");
+  }
+}
+
+// Hand-set pass counts below 0 would move the centre pass or leave passes
+// out of the table: refused like the set-up's other counts, but only when
+// row 19 asks for them.
+TEST_F(SingleCutterInputs, NegativeHandSetPassCountsAreRefused) {
+  struct Case {
+    const char* sw;
+    double tip, root;
+    bool refused;
+  };
+  const Case cases[] = {
+      {kOn, -1, 3, true}, {kOn, 3, -1, true}, {kOn, -3, 1, true}, {kOn, 0, 0, false}, {kOff, -1, -2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sw) + " " + std::to_string(c.tip) + " " + std::to_string(c.root));
+    session.user().clearRecords();
+    putSetup(19, 3, Value::text(c.sw));
+    putSetup(20, 3, c.tip);
+    putSetup(21, 3, c.root);
+    call("readSingleCutterInputs", {Value::integer(3)});
+    if (c.refused) {
+      expectOnlyMessage("口数・溝数 を正しく設定してください", "計算を中止します。");
+      EXPECT_FALSE(state().cutterTool);  // the run ended
+    } else {
+      EXPECT_TRUE(boxes().empty());
+      EXPECT_EQ(state().manualTipCount, c.tip);
+    }
   }
 }
 

@@ -43,8 +43,10 @@ void expectChartBlock(hostsim::Worksheet& sheet, int firstRow, int col, const Ar
     for (int j = 1; j <= columns; ++j) {
       const Value& v = a.at(i, j);
       const Value cell = sheet.cell(firstRow + i - 1, col + j - 1);
-      if (v.isEmpty()) ASSERT_TRUE(cell.isEmpty()) << i << "," << j;
-      else ASSERT_DOUBLE_EQ(cell.rawDouble(), v.rawDouble()) << i << "," << j;
+      if (v.isEmpty())
+        ASSERT_TRUE(cell.isEmpty()) << i << "," << j;
+      else
+        ASSERT_DOUBLE_EQ(cell.rawDouble(), v.rawDouble()) << i << "," << j;
     }
   for (int j = 0; j < columns; ++j) EXPECT_TRUE(sheet.cell(firstRow + a.rows(), col + j).isEmpty());
 }
@@ -137,6 +139,19 @@ TEST_F(SingleCutterRun, RefusedToolDataLeavesSheetsOpenAndSwitchesOff) {
   EXPECT_TRUE(emptyAt(kCoords, 8, 2));
 }
 
+// Pass counts whose chart arrays would run off the sheet: refused before
+// anything is computed or written, like the run's other refusals.
+TEST_F(SingleCutterRun, PassCountsBeyondTheSheetAreRefusedBeforeAnyWrite) {
+  putSetup(19, 3, Value::text(kOn));
+  putSetup(20, 3, 20000.0);
+  putSetup(21, 3, 20000.0);
+  run(3, 2, 2, 90);
+  expectOnlyMessage("パス数が多すぎるため、計算結果をシートに書き込めません。", "計算を中止します。");
+  EXPECT_TRUE(emptyAt(kSetup, 17, 3));
+  EXPECT_TRUE(emptyAt(kCoords, 8, 2));
+  EXPECT_TRUE(emptyAt(kTooth, 7, 2));
+}
+
 TEST_F(SingleCutterRun, OrientationDecidesFlankTwoOfTheChart) {
   runHobGeneration();
   for (int orient : {0, 45}) {
@@ -199,7 +214,8 @@ TEST_F(SingleCutterRun, RoughSetup1WritesOneFlankAndNoCounts) {
   ASSERT_EQ(s.passTable.upper1(), 2);
   EXPECT_EQ(s.shiftCorrectionMode, kOff);
   for (int i = 0; i <= 2; ++i)
-    for (int j = 0; j < 3; ++j) EXPECT_DOUBLE_EQ(num(kCoords, 8 + i, 27 + j), s.machiningCoordinates.at(i, j));
+    for (int j = 0; j < 3; ++j)
+      EXPECT_DOUBLE_EQ(num(kCoords, 8 + i, 27 + j), s.machiningCoordinates.at(i, j));
   EXPECT_DOUBLE_EQ(num(kCoords, 8, 27), -90);
   EXPECT_TRUE(emptyAt(kCoords, 8, 30));
   EXPECT_DOUBLE_EQ(num(kCoords, 5, 27), 0);  // the gear's helix angle
@@ -228,7 +244,8 @@ TEST_F(SingleCutterRun, CorrectionModesMoveOnlyTheInterferingPasses) {
     EXPECT_NE(t.at(19, 2), plain.at(19, 2)) << mode;
     EXPECT_DOUBLE_EQ(num(kCoords, 27, 4), state().machiningCoordinates.at(19, 2)) << mode;
     const int lastBlockRow = 19 * (kM + 2) + 1;
-    EXPECT_DOUBLE_EQ(num(kTooth, 6 + lastBlockRow, 12), state().rotatedToolOutline.at(lastBlockRow, 2).rawDouble());
+    EXPECT_DOUBLE_EQ(num(kTooth, 6 + lastBlockRow, 12),
+                     state().rotatedToolOutline.at(lastBlockRow, 2).rawDouble());
   }
 }
 
