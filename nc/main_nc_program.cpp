@@ -21,12 +21,6 @@ constexpr int16_t kSemiTopPath = 6;
 
 std::string fmt(double v, const char* pattern) { return formatNumber(v, pattern); }
 
-std::shared_ptr<model::Worksheet> programSheet() {
-  auto sheet = sheetNamed(kProgramSheetName);
-  if (!sheet) fail(ErrorNumber::SubscriptRange, std::string("no sheet named ") + kProgramSheetName);
-  return sheet;
-}
-
 void writeLine(model::Worksheet& sheet, int row, const std::string& text) {
   sheet.cells(row, kProgramColumn)->setValue(Value::text(text));
 }
@@ -89,7 +83,7 @@ std::vector<std::string> sectionOpening(const NcState& st, int counter, const st
 
 void writeMainNcProgram() {
   NcState& st = ncState();
-  auto sheet = programSheet();
+  auto sheet = requiredSheet(kProgramSheetName);
   for (const auto& [row, text] : mainProgramHeader(st)) writeLine(*sheet, row, text);
 
   st.ncOutputRow = kFirstSectionRow;
@@ -127,7 +121,7 @@ void writeMainNcProgram() {
 void createNcPrograms() {
   NcState& st = ncState();
   st.profileBiasCorrectionOn = false;
-  auto sheet = programSheet();
+  auto sheet = requiredSheet(kProgramSheetName);
   sheet->unprotect();
   sheet->range("B1: F10000 ")->clearContents();
   readNcSettings();

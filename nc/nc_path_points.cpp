@@ -16,15 +16,9 @@ namespace {
 
 constexpr int kFirstPointRow = singlecutter::table_rows::kCoordinateFirstRow;
 constexpr int kLastPointRow = singlecutter::table_rows::kCoordinateLastNcRow;
-constexpr int kProgramColumn = 2;   // column B
+constexpr int kProgramColumn = 2;  // column B
 
 std::string f4(double v) { return formatNumber(v, "0.0000"); }
-
-std::shared_ptr<model::Worksheet> requiredSheet(const std::string& name) {
-  auto sheet = sheetNamed(name);
-  if (!sheet) fail(ErrorNumber::SubscriptRange, "no sheet named " + name);
-  return sheet;
-}
 
 // Count of the numbers in rows 8 to 100 of the column; none is a refusal.
 int16_t countPoints(model::Worksheet& sheet, int column) {
