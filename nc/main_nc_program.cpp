@@ -27,6 +27,15 @@ void writeLine(model::Worksheet& sheet, int row, const std::string& text) {
 
 int16_t advance(int16_t row, int by) { return toInt16(static_cast<double>(row) + by); }
 
+// Loads every path the program will write, so that a path that was not
+// computed, or that has more passes than the program can take, is refused
+// before the first line: a refused run leaves NCﾌﾟﾛｸﾞﾗﾑ as it was, not a
+// half program that the file export could take for a whole one.
+void loadEveryPath(const NcState& st) {
+  for (int k = 1; k <= st.pathCount; ++k) loadPathPoints(st.pathNumber[k]);
+  if (st.semiTopEnabled) loadPathPoints(kSemiTopPath);
+}
+
 }  // namespace
 
 std::vector<std::pair<int, std::string>> mainProgramHeader(const NcState& st) {
@@ -81,7 +90,10 @@ std::vector<std::string> sectionOpening(const NcState& st, int counter, const st
   };
 }
 
-void writeMainNcProgram() {
+namespace {
+
+// Column B from the module state, with every path already loaded once.
+void writeMainProgramLines() {
   NcState& st = ncState();
   auto sheet = requiredSheet(kProgramSheetName);
   for (const auto& [row, text] : mainProgramHeader(st)) writeLine(*sheet, row, text);
@@ -118,14 +130,23 @@ void writeMainNcProgram() {
   writeLine(*sheet, st.ncOutputRow + 2, "M99");
 }
 
+}  // namespace
+
+void writeMainNcProgram() {
+  loadEveryPath(ncState());
+  writeMainProgramLines();
+}
+
 void createNcPrograms() {
   NcState& st = ncState();
   st.profileBiasCorrectionOn = false;
+  // Settings and paths first: a refusal then finds the sheet untouched.
+  readNcSettings();
+  loadEveryPath(st);
   auto sheet = requiredSheet(kProgramSheetName);
   sheet->unprotect();
   sheet->range("B1: F10000 ")->clearContents();
-  readNcSettings();
-  writeMainNcProgram();
+  writeMainProgramLines();
   writeG100Program();
   writeG65Program();
   sheet->setVisible(model::kSheetVisible);

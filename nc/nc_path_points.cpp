@@ -3,6 +3,8 @@
 // into mm before they join the radius).
 #include "nc/nc_path_points.h"
 
+#include <optional>
+
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -16,17 +18,29 @@ namespace {
 
 constexpr int kFirstPointRow = singlecutter::table_rows::kCoordinateFirstRow;
 constexpr int kLastPointRow = singlecutter::table_rows::kCoordinateLastNcRow;
+constexpr int kMaxPoints = singlecutter::table_rows::kMaxNcPasses;
 constexpr int kProgramColumn = 2;  // column B
 
 std::string f4(double v) { return formatNumber(v, "0.0000"); }
 
-// Count of the numbers in rows 8 to 100 of the column; none is a refusal.
+// Count of the numbers in rows 8 to 100 of the column; none is a refusal,
+// and so is a path that goes on below row 100: its program would stop short
+// of the computed end.
 int16_t countPoints(model::Worksheet& sheet, int column) {
   auto range = sheet.range(*sheet.cells(kFirstPointRow, column), *sheet.cells(kLastPointRow, column));
   const int16_t n = toInt16(application().worksheetFunction().count(*range));
   if (n == 0) {
     msgBox("計算されていないパスがあります。" + strings().crLf +
            "必要なパスは全て計算ししてからNCプログラムの作成を実行してください。" + strings().crLf +
+           "処理を中止します｡");
+    endRun();
+  }
+  // The passes stand in one run from row 8, so only a full count can go on
+  // below the rows read.
+  if (n == kMaxPoints && sheet.cells(kLastPointRow + 1, column)->value().isNumeric()) {
+    const std::string max = std::to_string(kMaxPoints);
+    msgBox("加工回数が" + max + "回を超えるパスがあります。" + strings().crLf +
+           "NCプログラムに書けるのは1パスにつき" + max + "回までです。" + strings().crLf +
            "処理を中止します｡");
     endRun();
   }
@@ -154,11 +168,50 @@ void writeThreeColumnPathBlocks() { writeBlocks(BlockKind::ThreeColumn); }
 void writeTwoColumnPathBlocks() { writeBlocks(BlockKind::TwoColumn); }
 void writeSemiTopBlock() { writeBlocks(BlockKind::SemiTop); }
 
-void writePathBody(int16_t pathNumber) {
-  const std::string coords = kCoordinateSheetName;
+namespace {
+
+// Where each path's points stand in ｼﾝｸﾞﾙｶｯﾀｰ加工座標 (the first column read)
+// and whether the block has an angle column.
+struct PathSource {
+  int16_t column;
+  bool threeColumns;
+};
+
+std::optional<PathSource> pathSource(int16_t pathNumber) {
   switch (pathNumber) {
     case 1:
-      loadThreeColumnPathPoints(coords, 2);
+      return PathSource{2, true};
+    case 2:
+      return PathSource{14, true};
+    case 3:
+      return PathSource{20, true};
+    case 4:
+      return PathSource{28, false};
+    case 5:
+      return PathSource{31, false};
+    case 6:
+      return PathSource{8, true};
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool loadPathPoints(int16_t pathNumber) {
+  const auto source = pathSource(pathNumber);
+  if (!source) return false;
+  if (source->threeColumns)
+    loadThreeColumnPathPoints(kCoordinateSheetName, source->column);
+  else
+    loadTwoColumnPathPoints(kCoordinateSheetName, source->column);
+  return true;
+}
+
+void writePathBody(int16_t pathNumber) {
+  if (!loadPathPoints(pathNumber)) return;
+  switch (pathNumber) {
+    case 1:
       if (ncState().profileBiasCorrectionOn) {
         readProfileBiasCorrections();
         writeCorrectedProfilePathBlocks();
@@ -167,26 +220,15 @@ void writePathBody(int16_t pathNumber) {
       }
       break;
     case 2:
-      loadThreeColumnPathPoints(coords, 14);
-      writeThreeColumnPathBlocks();
-      break;
     case 3:
-      loadThreeColumnPathPoints(coords, 20);
       writeThreeColumnPathBlocks();
       break;
     case 4:
-      loadTwoColumnPathPoints(coords, 28);
-      writeTwoColumnPathBlocks();
-      break;
     case 5:
-      loadTwoColumnPathPoints(coords, 31);
       writeTwoColumnPathBlocks();
       break;
     case 6:
-      loadThreeColumnPathPoints(coords, 8);
       writeSemiTopBlock();
-      break;
-    default:
       break;
   }
 }
