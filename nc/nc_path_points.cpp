@@ -3,7 +3,7 @@
 // into mm before they join the radius).
 #include "nc/nc_path_points.h"
 
-#include <optional>
+#include <iterator>
 
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
@@ -170,36 +170,43 @@ void writeSemiTopBlock() { writeBlocks(BlockKind::SemiTop); }
 
 namespace {
 
-// Where each path's points stand in ｼﾝｸﾞﾙｶｯﾀｰ加工座標 (the first column read)
-// and whether the block has an angle column.
+// Path 1 takes the profile and bias correction when it is on.
+void writePath1Blocks() {
+  if (ncState().profileBiasCorrectionOn) {
+    readProfileBiasCorrections();
+    writeCorrectedProfilePathBlocks();
+  } else {
+    writeProfilePathBlocks();
+  }
+}
+
+// Where the points of paths 1 to 6 stand in ｼﾝｸﾞﾙｶｯﾀｰ加工座標 (the first
+// column read), whether the block has an angle column, and the writer of its
+// point blocks.
 struct PathSource {
   int16_t column;
   bool threeColumns;
+  void (*writeBlocks)();
 };
 
-std::optional<PathSource> pathSource(int16_t pathNumber) {
-  switch (pathNumber) {
-    case 1:
-      return PathSource{2, true};
-    case 2:
-      return PathSource{14, true};
-    case 3:
-      return PathSource{20, true};
-    case 4:
-      return PathSource{28, false};
-    case 5:
-      return PathSource{31, false};
-    case 6:
-      return PathSource{8, true};
-    default:
-      return std::nullopt;
-  }
+constexpr PathSource kPathSources[] = {
+    {2, true, &writePath1Blocks},
+    {14, true, &writeThreeColumnPathBlocks},
+    {20, true, &writeThreeColumnPathBlocks},
+    {28, false, &writeTwoColumnPathBlocks},
+    {31, false, &writeTwoColumnPathBlocks},
+    {8, true, &writeSemiTopBlock},
+};
+
+const PathSource* pathSource(int16_t pathNumber) {
+  if (pathNumber < 1 || pathNumber > static_cast<int>(std::size(kPathSources))) return nullptr;
+  return &kPathSources[pathNumber - 1];
 }
 
 }  // namespace
 
 bool loadPathPoints(int16_t pathNumber) {
-  const auto source = pathSource(pathNumber);
+  const PathSource* source = pathSource(pathNumber);
   if (!source) return false;
   if (source->threeColumns)
     loadThreeColumnPathPoints(kCoordinateSheetName, source->column);
@@ -210,27 +217,7 @@ bool loadPathPoints(int16_t pathNumber) {
 
 void writePathBody(int16_t pathNumber) {
   if (!loadPathPoints(pathNumber)) return;
-  switch (pathNumber) {
-    case 1:
-      if (ncState().profileBiasCorrectionOn) {
-        readProfileBiasCorrections();
-        writeCorrectedProfilePathBlocks();
-      } else {
-        writeProfilePathBlocks();
-      }
-      break;
-    case 2:
-    case 3:
-      writeThreeColumnPathBlocks();
-      break;
-    case 4:
-    case 5:
-      writeTwoColumnPathBlocks();
-      break;
-    case 6:
-      writeSemiTopBlock();
-      break;
-  }
+  pathSource(pathNumber)->writeBlocks();
 }
 
 }  // namespace vel::nc
