@@ -21,17 +21,20 @@ constexpr int16_t kSemiTopPath = 6;
 
 std::string fmt(double v, const char* pattern) { return formatNumber(v, pattern); }
 
-std::shared_ptr<model::Worksheet> programSheet() {
-  auto sheet = sheetNamed(kProgramSheetName);
-  if (!sheet) fail(ErrorNumber::SubscriptRange, std::string("no sheet named ") + kProgramSheetName);
-  return sheet;
-}
-
 void writeLine(model::Worksheet& sheet, int row, const std::string& text) {
   sheet.cells(row, kProgramColumn)->setValue(Value::text(text));
 }
 
 int16_t advance(int16_t row, int by) { return toInt16(static_cast<double>(row) + by); }
+
+// Loads every path the program will write, so that a path that was not
+// computed, or that has more passes than the program can take, is refused
+// before the first line: a refused run leaves NCﾌﾟﾛｸﾞﾗﾑ as it was, not a
+// half program that the file export could take for a whole one.
+void loadEveryPath(const NcState& st) {
+  for (int k = 1; k <= st.pathCount; ++k) loadPathPoints(st.pathNumber[k]);
+  if (st.semiTopEnabled) loadPathPoints(kSemiTopPath);
+}
 
 }  // namespace
 
@@ -87,9 +90,12 @@ std::vector<std::string> sectionOpening(const NcState& st, int counter, const st
   };
 }
 
-void writeMainNcProgram() {
+namespace {
+
+// Column B from the module state, with every path already loaded once.
+void writeMainProgramLines() {
   NcState& st = ncState();
-  auto sheet = programSheet();
+  auto sheet = requiredSheet(kProgramSheetName);
   for (const auto& [row, text] : mainProgramHeader(st)) writeLine(*sheet, row, text);
 
   st.ncOutputRow = kFirstSectionRow;
@@ -124,14 +130,23 @@ void writeMainNcProgram() {
   writeLine(*sheet, st.ncOutputRow + 2, "M99");
 }
 
+}  // namespace
+
+void writeMainNcProgram() {
+  loadEveryPath(ncState());
+  writeMainProgramLines();
+}
+
 void createNcPrograms() {
   NcState& st = ncState();
   st.profileBiasCorrectionOn = false;
-  auto sheet = programSheet();
+  // Settings and paths first: a refusal then finds the sheet untouched.
+  readNcSettings();
+  loadEveryPath(st);
+  auto sheet = requiredSheet(kProgramSheetName);
   sheet->unprotect();
   sheet->range("B1: F10000 ")->clearContents();
-  readNcSettings();
-  writeMainNcProgram();
+  writeMainProgramLines();
   writeG100Program();
   writeG65Program();
   sheet->setVisible(model::kSheetVisible);

@@ -10,13 +10,15 @@
 
 namespace vel::nc {
 
-// Clears the program area, reads the settings, writes the main, G100 and
-// G65 programs and brings NCﾌﾟﾛｸﾞﾗﾑ to the front. Path 1 is always written
-// without the profile and bias correction.
+// Reads the settings and loads every path, then clears the program area,
+// writes the main, G100 and G65 programs and brings NCﾌﾟﾛｸﾞﾗﾑ to the front.
+// A path refused by its loader ends the run before the sheet is touched.
+// Path 1 is always written without the profile and bias correction.
 void createNcPrograms();
 
 // Writes column B from the module state; needs readNcSettings first and the
-// sheet unprotected, and checks neither.
+// sheet unprotected, and checks neither. Every path is loaded before the
+// first line, so a refused path leaves the column as it was.
 void writeMainNcProgram();
 
 // The fixed header of the main program, rows 3 to 33, as (row, text).

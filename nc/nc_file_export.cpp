@@ -6,10 +6,15 @@
 // load it.
 #include "nc/nc_file_export.h"
 
+#include <iconv.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "host/model/model.h"
@@ -26,6 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMsgOkStop = 16;
+constexpr int kMsgOkExclamation = 48;
 constexpr int kMsgOkInformation = 64;
 constexpr int kBrowseFileSystemOnlyWithEditBox = 17;  // 0x0001 file-system folders + 0x0010 edit box
 
@@ -43,6 +49,75 @@ std::string lineText(const Value& v) {
 
 [[noreturn]] void fileFailure(const std::string& what) { fail(ErrorNumber::HostCall, what); }
 
+// The control takes a program only up to its end word: M02 or M30 for a
+// main program, M99 for one that returns.
+bool endsProgram(const std::string& line) {
+  const auto word = lastNcWord(line, "M");
+  if (!word) return false;
+  const auto code = parseNumber(*word);
+  return code && (*code == 2 || *code == 30 || *code == 99);
+}
+
+// The converter from the library's UTF-8 texts to CP932, open for one file.
+class Cp932Converter {
+ public:
+  Cp932Converter() : cd_(iconv_open("CP932", "UTF-8")) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) fileFailure("no converter from UTF-8 to CP932");
+  }
+  ~Cp932Converter() { iconv_close(cd_); }
+  Cp932Converter(const Cp932Converter&) = delete;
+  Cp932Converter& operator=(const Cp932Converter&) = delete;
+
+  // The text's CP932 bytes, or nothing when a character has no CP932 form.
+  std::optional<std::string> convert(const std::string& utf8) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string out(utf8.size() * 2 + 4, '\0');  // CP932 needs at most two bytes a character
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* to = out.data();
+    std::size_t outLeft = out.size();
+    if (iconv(cd_, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) ||
+        iconv(cd_, nullptr, nullptr, &to, &outLeft) == static_cast<std::size_t>(-1))
+      return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// Replacing needs the right to write the file itself: not a read-only file
+// (no write bit for anyone), and writable by this process, which a file of
+// another user may not be although its owner's bit is set.
+bool mayReplace(const fs::path& target) {
+  std::error_code ec;
+  const auto perms = fs::status(target, ec).permissions();
+  if (ec) return false;
+  constexpr auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if ((perms & anyWrite) == fs::perms::none) return false;
+  return ::access(target.c_str(), W_OK) == 0;
+}
+
+std::string columnLetters(int column) {
+  std::string letters;
+  for (int c = column; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return letters;
+}
+
+// One message for the columns whose first cell has no program number: they
+// have no file name, so no file.
+void reportColumnsWithoutProgramNumber(const std::string& sheetName, const std::vector<int16_t>& columns) {
+  if (columns.empty()) return;
+  std::string names;
+  for (int16_t c : columns) names += (names.empty() ? "" : "、") + columnLetters(c) + "列";
+  msgBox(sheetName + " の " + names + " にはプログラム番号（O）が無いため、ファイルを作成しませんでした。",
+         kMsgOkExclamation);
+}
+
+enum class FileOutcome { Written, NotReplaced, NoProgramNumber };
+
 model::Workbook& boundWorkbook() {
   if (!binding().workbook) fail(ErrorNumber::ObjectRequired, "no workbook is bound");
   return *binding().workbook;
@@ -52,8 +127,9 @@ model::Workbook& boundWorkbook() {
 void replaceFile(const fs::path& target, const std::string& content) {
   static std::atomic<unsigned> serial{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  const fs::path temp = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(stamp) +
-                                               "." + std::to_string(++serial) + ".tmp");
+  const fs::path temp =
+      target.parent_path() / ("." + target.filename().string() + "." + std::to_string(stamp) + "." +
+                              std::to_string(++serial) + ".tmp");
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) fileFailure("cannot create " + temp.string());
@@ -105,13 +181,15 @@ void chooseNcOutputFolder() {
   ncState().outputFolder = Value::text(folder->selfPath());
 }
 
-void writeNcProgramFile(const Value& folder, const std::string& sheetName, int16_t firstRow, int16_t column,
-                        const std::string& percentAtStart, const std::string& percentAtEnd,
-                        const std::string& addOPrefix, const std::string& extension) {
+namespace {
+
+FileOutcome writeProgramFile(const Value& folder, const std::string& sheetName, int16_t firstRow,
+                             int16_t column, const std::string& percentAtStart,
+                             const std::string& percentAtEnd, const std::string& addOPrefix,
+                             const std::string& extension) {
   auto sheet = boundWorkbook().worksheet(sheetName);
   const Value number = getAddressValue(toText(sheet->cells(firstRow, column)->value()), "O");
-  // A column without a program number has no file of its own.
-  if (number.isEmpty()) return;
+  if (number.isEmpty()) return FileOutcome::NoProgramNumber;
   std::string name = number.rawText();
   if (isOn(addOPrefix)) name = "O" + name;
 
@@ -124,31 +202,66 @@ void writeNcProgramFile(const Value& folder, const std::string& sheetName, int16
   if (!isPlainFileName(fileName)) fileFailure("\"" + fileName + "\" is not a plain file name");
   const fs::path target = dir / fileName;
 
+  // The whole content first, in the file's code page: a program that cannot
+  // be written as a whole is refused before any question or file.
+  const int lastRow = sheet->cells(sheet->rowsCount(), column)->endUp()->row();
+  std::vector<std::string> lines;
+  for (int row = firstRow; row <= lastRow; ++row)
+    lines.push_back(lineText(sheet->cells(row, column)->value()));
+  if (lines.empty() || !endsProgram(lines.back())) {
+    msgBox(
+        name + " のプログラムには終わり（M02、M30 または M99）がありません。" + strings().crLf + kCancelled,
+        kMsgOkStop);
+    endRun();
+  }
+  Cp932Converter cp932;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto bytes = cp932.convert(lines[i]);
+    if (!bytes) {
+      const std::string cell = columnLetters(column) + std::to_string(firstRow + static_cast<int>(i));
+      msgBox(name + " は作成できません。" + sheetName + " の " + cell +
+                 " に CP932 で書けない文字があります。" + strings().crLf + kCancelled,
+             kMsgOkStop);
+      endRun();
+    }
+    lines[i] = std::move(*bytes);
+  }
+
   if (fs::is_regular_file(target, ec)) {
     const int answer = msgBox(name + " は既に存在します。" + strings().crLf + "上書きしますか？",
                               model::kMsgYesNoQuestion, std::string());
     if (answer != model::kAnswerYes) {
       msgBox(name + " の上書きを中止しました。", kMsgOkStop);
-      return;
+      return FileOutcome::NotReplaced;
     }
-    // A read-only program stays as it is, as the host's file output would
-    // refuse to open it.
-    const auto perms = fs::status(target, ec).permissions();
-    if (!ec && (perms & fs::perms::owner_write) == fs::perms::none) fileFailure(target.string() + " is read-only");
+    // A program this process may not write stays as it is, as the host's
+    // file output would refuse to open it.
+    if (!mayReplace(target)) fileFailure(target.string() + " may not be written");
   }
 
-  const int lastRow = sheet->cells(sheet->rowsCount(), column)->endUp()->row();
-  std::vector<std::string> lines;
-  for (int row = firstRow; row <= lastRow; ++row) lines.push_back(lineText(sheet->cells(row, column)->value()));
   replaceFile(target, ncFileContent(lines, isOn(percentAtStart), isOn(percentAtEnd)));
-
   msgBox(name + " を作成しました。", kMsgOkInformation);
+  return FileOutcome::Written;
+}
+
+}  // namespace
+
+void writeNcProgramFile(const Value& folder, const std::string& sheetName, int16_t firstRow, int16_t column,
+                        const std::string& percentAtStart, const std::string& percentAtEnd,
+                        const std::string& addOPrefix, const std::string& extension) {
+  if (writeProgramFile(folder, sheetName, firstRow, column, percentAtStart, percentAtEnd, addOPrefix,
+                       extension) == FileOutcome::NoProgramNumber)
+    reportColumnsWithoutProgramNumber(sheetName, {column});
 }
 
 void writeAllNcProgramFiles() {
   chooseNcOutputFolder();
+  std::vector<int16_t> withoutNumber;
   for (int16_t column : {int16_t{2}, int16_t{4}, int16_t{6}})
-    writeNcProgramFile(ncState().outputFolder, kProgramSheetName, 3, column, "True", "True", "True", "txt");
+    if (writeProgramFile(ncState().outputFolder, kProgramSheetName, 3, column, "True", "True", "True",
+                         "txt") == FileOutcome::NoProgramNumber)
+      withoutNumber.push_back(column);
+  reportColumnsWithoutProgramNumber(kProgramSheetName, withoutNumber);
 }
 
 }  // namespace vel::nc

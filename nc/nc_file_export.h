@@ -16,17 +16,22 @@ namespace vel::nc {
 void chooseNcOutputFolder();
 
 // Writes rows firstRow.. (down to the column's last non-empty cell) of one
-// column of a worksheet as one file in `folder`. The switches are on only when
-// they are exactly "True". An existing file is replaced only after a Yes; a No
-// skips this file and returns. A first cell without an "O" word writes nothing
-// and says nothing. An empty or missing folder, or a file name that is not a
-// plain name, fails without writing. The target is replaced as a whole or not
-// at all.
+// column of a worksheet as one file in `folder`, in the code page CP932. The
+// switches are on only when they are exactly "True". A program without its
+// end word (M02, M30, M99) or with a character that CP932 lacks is refused
+// with a message before anything is asked or written. An existing file is
+// replaced only after a Yes and when this process may write it; a No skips
+// this file and returns. A first cell without an "O" word writes nothing and
+// says so. An empty or missing folder, or a file name that is not a plain
+// name, fails without writing. The target is replaced as a whole or not at
+// all.
 void writeNcProgramFile(const Value& folder, const std::string& sheetName, int16_t firstRow, int16_t column,
                         const std::string& percentAtStart, const std::string& percentAtEnd,
                         const std::string& addOPrefix, const std::string& extension);
 
-// The file button: folder choice, then columns B, D and F of NCﾌﾟﾛｸﾞﾗﾑ.
+// The file button: folder choice, then columns B, D and F of NCﾌﾟﾛｸﾞﾗﾑ; one
+// message at the end names the columns left without a file for want of a
+// program number.
 void writeAllNcProgramFiles();
 
 // ---- pure parts ---------------------------------------------------------------
@@ -36,7 +41,7 @@ void writeAllNcProgramFiles();
 bool isPlainFileName(const std::string& fileName);
 
 // The file content: optional "%" lines around the given lines, every line
-// ended by CR LF, the texts' UTF-8 bytes as held, no byte-order mark.
+// ended by CR LF, the lines' bytes as given, no byte-order mark.
 std::string ncFileContent(const std::vector<std::string>& lines, bool percentAtStart, bool percentAtEnd);
 
 }  // namespace vel::nc

@@ -3,6 +3,8 @@
 // into mm before they join the radius).
 #include "nc/nc_path_points.h"
 
+#include <iterator>
+
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -16,23 +18,29 @@ namespace {
 
 constexpr int kFirstPointRow = singlecutter::table_rows::kCoordinateFirstRow;
 constexpr int kLastPointRow = singlecutter::table_rows::kCoordinateLastNcRow;
-constexpr int kProgramColumn = 2;   // column B
+constexpr int kMaxPoints = singlecutter::table_rows::kMaxNcPasses;
+constexpr int kProgramColumn = 2;  // column B
 
 std::string f4(double v) { return formatNumber(v, "0.0000"); }
 
-std::shared_ptr<model::Worksheet> requiredSheet(const std::string& name) {
-  auto sheet = sheetNamed(name);
-  if (!sheet) fail(ErrorNumber::SubscriptRange, "no sheet named " + name);
-  return sheet;
-}
-
-// Count of the numbers in rows 8 to 100 of the column; none is a refusal.
+// Count of the numbers in rows 8 to 100 of the column; none is a refusal,
+// and so is a path that goes on below row 100: its program would stop short
+// of the computed end.
 int16_t countPoints(model::Worksheet& sheet, int column) {
   auto range = sheet.range(*sheet.cells(kFirstPointRow, column), *sheet.cells(kLastPointRow, column));
   const int16_t n = toInt16(application().worksheetFunction().count(*range));
   if (n == 0) {
     msgBox("計算されていないパスがあります。" + strings().crLf +
            "必要なパスは全て計算ししてからNCプログラムの作成を実行してください。" + strings().crLf +
+           "処理を中止します｡");
+    endRun();
+  }
+  // The passes stand in one run from row 8, so only a full count can go on
+  // below the rows read.
+  if (n == kMaxPoints && sheet.cells(kLastPointRow + 1, column)->value().isNumeric()) {
+    const std::string max = std::to_string(kMaxPoints);
+    msgBox("加工回数が" + max + "回を超えるパスがあります。" + strings().crLf +
+           "NCプログラムに書けるのは1パスにつき" + max + "回までです。" + strings().crLf +
            "処理を中止します｡");
     endRun();
   }
@@ -160,41 +168,56 @@ void writeThreeColumnPathBlocks() { writeBlocks(BlockKind::ThreeColumn); }
 void writeTwoColumnPathBlocks() { writeBlocks(BlockKind::TwoColumn); }
 void writeSemiTopBlock() { writeBlocks(BlockKind::SemiTop); }
 
-void writePathBody(int16_t pathNumber) {
-  const std::string coords = kCoordinateSheetName;
-  switch (pathNumber) {
-    case 1:
-      loadThreeColumnPathPoints(coords, 2);
-      if (ncState().profileBiasCorrectionOn) {
-        readProfileBiasCorrections();
-        writeCorrectedProfilePathBlocks();
-      } else {
-        writeProfilePathBlocks();
-      }
-      break;
-    case 2:
-      loadThreeColumnPathPoints(coords, 14);
-      writeThreeColumnPathBlocks();
-      break;
-    case 3:
-      loadThreeColumnPathPoints(coords, 20);
-      writeThreeColumnPathBlocks();
-      break;
-    case 4:
-      loadTwoColumnPathPoints(coords, 28);
-      writeTwoColumnPathBlocks();
-      break;
-    case 5:
-      loadTwoColumnPathPoints(coords, 31);
-      writeTwoColumnPathBlocks();
-      break;
-    case 6:
-      loadThreeColumnPathPoints(coords, 8);
-      writeSemiTopBlock();
-      break;
-    default:
-      break;
+namespace {
+
+// Path 1 takes the profile and bias correction when it is on.
+void writePath1Blocks() {
+  if (ncState().profileBiasCorrectionOn) {
+    readProfileBiasCorrections();
+    writeCorrectedProfilePathBlocks();
+  } else {
+    writeProfilePathBlocks();
   }
+}
+
+// Where the points of paths 1 to 6 stand in ｼﾝｸﾞﾙｶｯﾀｰ加工座標 (the first
+// column read), whether the block has an angle column, and the writer of its
+// point blocks.
+struct PathSource {
+  int16_t column;
+  bool threeColumns;
+  void (*writeBlocks)();
+};
+
+constexpr PathSource kPathSources[] = {
+    {2, true, &writePath1Blocks},
+    {14, true, &writeThreeColumnPathBlocks},
+    {20, true, &writeThreeColumnPathBlocks},
+    {28, false, &writeTwoColumnPathBlocks},
+    {31, false, &writeTwoColumnPathBlocks},
+    {8, true, &writeSemiTopBlock},
+};
+
+const PathSource* pathSource(int16_t pathNumber) {
+  if (pathNumber < 1 || pathNumber > static_cast<int>(std::size(kPathSources))) return nullptr;
+  return &kPathSources[pathNumber - 1];
+}
+
+}  // namespace
+
+bool loadPathPoints(int16_t pathNumber) {
+  const PathSource* source = pathSource(pathNumber);
+  if (!source) return false;
+  if (source->threeColumns)
+    loadThreeColumnPathPoints(kCoordinateSheetName, source->column);
+  else
+    loadTwoColumnPathPoints(kCoordinateSheetName, source->column);
+  return true;
+}
+
+void writePathBody(int16_t pathNumber) {
+  if (!loadPathPoints(pathNumber)) return;
+  pathSource(pathNumber)->writeBlocks();
 }
 
 }  // namespace vel::nc

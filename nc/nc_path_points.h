@@ -17,8 +17,13 @@ namespace vel::nc {
 // writes nothing.
 void writePathBody(int16_t pathNumber);
 
+// Loads the points of path 1 to 6 as writePathBody does, refusals included;
+// false, with nothing loaded, for any other number.
+bool loadPathPoints(int16_t pathNumber);
+
 // Sets pointCount from the numbers in rows 8 to 100 of the first column read
-// and the points 1..pointCount from rows 8 on; no number there is a refusal.
+// and the points 1..pointCount from rows 8 on; no number there is a refusal,
+// and so is a number in row 101 below a full count (more passes than rows).
 void loadThreeColumnPathPoints(const std::string& sheetName, int16_t column);  // angle, X, R
 void loadTwoColumnPathPoints(const std::string& sheetName, int16_t column);    // X, R
 

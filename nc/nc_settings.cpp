@@ -3,8 +3,6 @@
 // 歯形&ﾊﾞｲｱｽ修正. Lengths in mm, angles in degrees, corrections in µm.
 #include "nc/nc_settings.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "host/model/model.h"
@@ -12,41 +10,6 @@
 #include "host/runtime/run.h"
 
 namespace vel::nc {
-
-// ---- number text ------------------------------------------------------------
-
-std::string plainNumberText(double x) {
-  std::string s = numberText(x);
-  if (s.find('E') == std::string::npos) return s;
-  // Outside the ordinary magnitudes the default text takes an exponent; write
-  // the same 15 significant digits with the point moved instead.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", x);
-  std::string m = buf;
-  const std::size_t epos = m.find('e');
-  const int exp10 = std::atoi(m.c_str() + epos + 1);
-  const bool negative = m[0] == '-';
-  std::string digits;
-  for (std::size_t i = 0; i < epos; ++i)
-    if (m[i] >= '0' && m[i] <= '9') digits += m[i];
-  std::string whole, fraction;
-  if (exp10 >= 0) {
-    if (static_cast<int>(digits.size()) <= exp10 + 1) {
-      whole = digits + std::string(exp10 + 1 - digits.size(), '0');
-    } else {
-      whole = digits.substr(0, exp10 + 1);
-      fraction = digits.substr(exp10 + 1);
-    }
-  } else {
-    whole = "0";
-    fraction = std::string(-exp10 - 1, '0') + digits;
-  }
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  std::string out = negative ? "-" : "";
-  out += whole;
-  if (!fraction.empty()) out += "." + fraction;
-  return out;
-}
 
 // ---- pure parts -------------------------------------------------------------
 
@@ -88,12 +51,6 @@ Value cellOf(model::Worksheet& sheet, const std::string& address) { return sheet
 Value activeCell(const char* address) { return application().range(address)->value(); }
 double activeNumber(const char* address) { return toDouble(activeCell(address)); }
 std::string activeText(const char* address) { return toText(activeCell(address)); }
-
-std::shared_ptr<model::Worksheet> requiredSheet(const char* name) {
-  auto sheet = sheetNamed(name);
-  if (!sheet) fail(ErrorNumber::SubscriptRange, std::string("no sheet named ") + name);
-  return sheet;
-}
 
 }  // namespace
 

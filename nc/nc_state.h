@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,9 @@ struct NcState {
 };
 
 NcState& ncState();
+
+// A sheet of the bound workbook by its name; a missing sheet fails the run.
+std::shared_ptr<model::Worksheet> requiredSheet(const std::string& name);
 void resetNcState();
 ModuleDescriptor ncModule();
 

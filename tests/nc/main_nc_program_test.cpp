@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "host/runtime/convert.h"
-#include "tests/nc/nc_workbook.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "nc/nc_state.h"
+#include "tests/nc/nc_workbook.h"
 
 namespace vel::nc {
 namespace {
@@ -168,7 +168,9 @@ TEST_F(MainProgram, SemiTopSectionAloneIsSectionOne) {
   EXPECT_EQ(lines(48, 51), (std::vector<std::string>{"M01", "", "M98P1012(END OF PROGRAM)", "M99"}));
 }
 
-TEST_F(MainProgram, CreateClearsReadsWritesAndShowsTheSheetInThatOrder) {
+// The settings and paths are read before the sheet is touched, so that a
+// refusal leaves it as it was (see RefusedRun below).
+TEST_F(MainProgram, CreateReadsClearsWritesAndShowsTheSheetInThatOrder) {
   sheet(kProgram).put("B500", Value::text("left from before"));
   sheet(kProgram).put("F9", Value::text("old"));
   sheet(kProgram).setVisible(model::kSheetHidden);
@@ -189,10 +191,10 @@ TEST_F(MainProgram, CreateClearsReadsWritesAndShowsTheSheetInThatOrder) {
   const int firstB = writes("NCﾌﾟﾛｸﾞﾗﾑ!B3.Value=");
   const int firstD = writes("NCﾌﾟﾛｸﾞﾗﾑ!D3.Value=");
   const int firstF = writes("NCﾌﾟﾛｸﾞﾗﾑ!F3.Value=");
-  EXPECT_EQ(unprotect, 0);
+  EXPECT_EQ(select, 0);
+  EXPECT_LT(select, unprotect);
   EXPECT_LT(unprotect, clear);
-  EXPECT_LT(clear, select);
-  EXPECT_LT(select, firstB);
+  EXPECT_LT(clear, firstB);
   EXPECT_LT(firstB, firstD);
   EXPECT_LT(firstD, firstF);
   EXPECT_LT(firstF, visible);
@@ -242,20 +244,114 @@ TEST_F(MainProgram, OnlySeparateEntriesWriteTheCorrectedPath1) {
   EXPECT_TRUE(ncState().profileBiasCorrectionOn);
 }
 
-TEST_F(MainProgram, AnUncomputedPathEndsTheRunInsideItsSection) {
-  useSetup("D", 1, 1200, 80);
-  sheet(kProgram).setVisible(model::kSheetHidden);
+// A refused run leaves NCﾌﾟﾛｸﾞﾗﾑ as the previous run left it: no section of
+// a path that was computed, no half program the file export could take.
+class RefusedRun : public MainProgram {
+ protected:
+  void SetUp() override {
+    MainProgram::SetUp();
+    putEarlierProgram();
+  }
+  void putEarlierProgram() {
+    auto& p = sheet(kProgram);
+    p.unprotect();
+    p.rangeAt("B1:F10000")->clearContents();
+    p.put("B3", Value::text("O9999(EARLIER)"));
+    p.put("B40", Value::text("M99"));
+    p.put("D3", Value::text("O9998(EARLIER)"));
+    p.put("F3", Value::text("O9997(EARLIER)"));
+    p.protect();
+    p.setVisible(model::kSheetHidden);
+  }
+  void expectSheetAsBefore() {
+    auto& p = sheet(kProgram);
+    EXPECT_EQ(p.values().size(), 4u);
+    EXPECT_EQ(toText(p.cell("B3")), "O9999(EARLIER)");
+    EXPECT_EQ(toText(p.cell("B40")), "M99");
+    EXPECT_EQ(toText(p.cell("D3")), "O9998(EARLIER)");
+    EXPECT_EQ(toText(p.cell("F3")), "O9997(EARLIER)");
+    EXPECT_TRUE(p.isProtected());
+    EXPECT_EQ(p.visible(), model::kSheetHidden);
+  }
+  std::vector<std::string> prompts() {
+    std::vector<std::string> out;
+    for (const auto& b : session.user().messageBoxes()) out.push_back(b.prompt);
+    return out;
+  }
+};
+
+const std::string kNotComputed =
+    "計算されていないパスがあります。\r\n必要なパスは全て計算ししてからNCプログラムの作成を実行してください。"
+    "\r\n"
+    "処理を中止します｡";
+const std::string kTooManyPasses =
+    "加工回数が93回を超えるパスがあります。\r\nNCプログラムに書けるのは1パスにつき93回までです。\r\n"
+    "処理を中止します｡";
+
+TEST_F(RefusedRun, AnUncomputedPathIsRefusedBeforeAnyLine) {
+  useSetup("D", 1, 1200, 80);  // computed
+  putPasses(14, {{1, 2, 30}, {2, 3, 31}});
+  useSetup("G", 2, 800, 120);  // not computed
   call("createNcPrograms");
-  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
-  EXPECT_EQ(session.user().messageBoxes()[0].prompt.rfind("計算されていないパスがあります。", 0), 0u);
-  EXPECT_EQ(lines(35, 41),
-            (std::vector<std::string>{"N1", "#535=1(PROCESS COUNTER)", "(PATH2)", "S1200M03(CUTTER RPM) ",
-                                      "#516=80(FEED MM/MIN)", "", ""}));
-  EXPECT_EQ(toText(sheet(kProgram).cell("D3")), "");
-  EXPECT_EQ(toText(sheet(kProgram).cell("F3")), "");
-  EXPECT_FALSE(sheet(kProgram).isProtected());
-  EXPECT_EQ(sheet(kProgram).visible(), model::kSheetHidden);
+  EXPECT_EQ(prompts(), std::vector<std::string>{kNotComputed});
+  expectSheetAsBefore();
   EXPECT_EQ(session.application().activeSheet()->name(), kAdjust);
+  EXPECT_EQ(ncState().pathCount, 0);  // the run was ended
+}
+
+TEST_F(RefusedRun, AnUncomputedSemiTopPositionIsRefusedBeforeAnyLine) {
+  useSetup("C", 1, 1000, 60);
+  sheet(kSetup).put("C25", Value::text("あり"));
+  putPasses(2, {{-1, 10, 20}});  // no tip-chamfer position in H8:J8
+  call("createNcPrograms");
+  EXPECT_EQ(prompts(), std::vector<std::string>{kNotComputed});
+  expectSheetAsBefore();
+}
+
+TEST_F(RefusedRun, TheMainProgramEntryAloneRefusesBeforeAnyLine) {
+  useSetup("D", 1, 1200, 80);
+  putPasses(14, {{1, 2, 30}});
+  useSetup("E", 2, 1200, 80);  // not computed
+  call("readNcSettings");
+  sheet(kProgram).unprotect();
+  call("writeMainNcProgram");
+  EXPECT_EQ(prompts(), std::vector<std::string>{kNotComputed});
+  sheet(kProgram).protect();
+  expectSheetAsBefore();
+}
+
+// The program reads rows 8 to 100 of ｼﾝｸﾞﾙｶｯﾀｰ加工座標: 93 passes. A longer
+// path would be cut short without reaching its computed end.
+TEST_F(RefusedRun, APathLongerThanTheRowsReadIsRefused) {
+  const struct {
+    const char* setupColumn;
+    int firstColumn;  // of the block: the angle column, which the rough loaders skip
+    int blockHeight;
+  } paths[] = {{"C", 2, 7}, {"D", 14, 6}, {"E", 20, 6}, {"G", 27, 5}, {"I", 30, 5}};
+  for (const auto& path : paths) {
+    for (int passes : {93, 94}) {
+      SCOPED_TRACE(std::string(path.setupColumn) + " with " + std::to_string(passes) + " passes");
+      session.user().clearRecords();
+      for (int r = 8; r <= 101; ++r)
+        for (int c = 2; c <= 32; ++c) sheet(kCoords).put(r, c, Value());
+      for (const char* c : {"C", "D", "E", "G", "I"}) sheet(kSetup).put(std::string(c) + "4", Value());
+      useSetup(path.setupColumn, 1, 1000, 60);
+      std::vector<std::vector<double>> rows;
+      for (int i = 1; i <= passes; ++i) rows.push_back({-90, 1.0 * i, 40.0 + i});
+      putPasses(path.firstColumn, rows);
+      call("createNcPrograms");
+      if (passes == 93) {
+        EXPECT_TRUE(prompts().empty());
+        const int lastBlockRow = 41 + 92 * path.blockHeight;
+        EXPECT_EQ(lines(lastBlockRow + 1, lastBlockRow + 1)[0], "#514=93.0000");
+        EXPECT_EQ(lines(lastBlockRow + path.blockHeight, lastBlockRow + path.blockHeight)[0], "M01");
+        putEarlierProgram();
+      } else {
+        EXPECT_EQ(prompts(), std::vector<std::string>{kTooManyPasses});
+        expectSheetAsBefore();
+      }
+    }
+  }
 }
 
 }  // namespace

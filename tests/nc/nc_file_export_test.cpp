@@ -2,7 +2,10 @@
 // temporary folder.
 #include "nc/nc_file_export.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "nc/nc_state.h"
+#include "tests/support/temp_folder.h"
 
 namespace vel::nc {
 namespace {
@@ -25,6 +28,7 @@ namespace fs = std::filesystem;
 constexpr const char* kProgram = "NCﾌﾟﾛｸﾞﾗﾑ";
 constexpr int kOkStop = 16;
 constexpr int kOkInformation = 64;
+constexpr int kOkExclamation = 48;
 
 fs::path uniqueTempDir() {
   fs::path p = vel::testing::makeTempFolder("vel-nc-export-");
@@ -55,7 +59,7 @@ class NcFileExport : public ::testing::Test {
     p.put("D3", Value::text("O1234(ABC)"));
     p.put("D4", Value::text("M30"));
     p.put("F3", Value::text("O7001(ABC)"));
-    p.put("F4", 12.5);                 // a line the host took for a number
+    p.put("F4", 12.5);  // a line the host took for a number
     p.put("F5", Value::text("M99"));
   }
   void TearDown() override {
@@ -100,8 +104,9 @@ TEST_F(NcFileExport, WritesTheThreeColumnsAsPercentFramedFiles) {
     EXPECT_EQ(b.buttons, kOkInformation);
     EXPECT_FALSE(b.title.has_value());
   }
-  EXPECT_TRUE(session.log().contains("Shell.BrowseForFolder(\"NCプログラムを格納するフォルダを選んでください\",17,\"" +
-                                     root.string() + "\")=\"" + out.string() + "\""));
+  EXPECT_TRUE(session.log().contains(
+      "Shell.BrowseForFolder(\"NCプログラムを格納するフォルダを選んでください\",17,\"" + root.string() +
+      "\")=\"" + out.string() + "\""));
   EXPECT_EQ(ncState().outputFolder, Value::text(out.string()));
   EXPECT_TRUE(session.user().unexpected().empty());
 }
@@ -139,8 +144,8 @@ TEST_F(NcFileExport, ExistingFileIsReplacedOnlyAfterYes) {
   session.user().clearRecords();
   session.user().answer(model::kAnswerYes);
   answerOk(1);
-  writeOne(Value::text(out.string()), {Value::text("True"), Value::text("True"), Value::text("True"),
-                                       Value::text("txt")});
+  writeOne(Value::text(out.string()),
+           {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
   EXPECT_EQ(readFile(out / "O0001.txt"), "%\r\nO0001(ABC)\r\nG90\r\n\r\nM99\r\n%\r\n");
   EXPECT_EQ(prompts().back(), "O0001 を作成しました。");
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt", "O1234.txt", "O7001.txt"}));
@@ -156,16 +161,96 @@ TEST_F(NcFileExport, FileNameIsTheLastOWordOutsideParentheses) {
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt", "O1240.txt", "O7001.txt"}));
 }
 
-TEST_F(NcFileExport, ColumnWithoutProgramNumberIsSkippedSilently) {
+TEST_F(NcFileExport, ColumnsWithoutProgramNumberAreNamedInOneMessage) {
   // As after a G100 program that failed: D is empty, F has a title only.
   session.sheet(kProgram)->put("D3", Value());
   session.sheet(kProgram)->put("D4", Value());
   session.sheet(kProgram)->put("F3", Value::text("(NO NUMBER)"));
   session.user().chooseFolder(out.string());
-  answerOk(1);
+  answerOk(2);
   session.call("writeAllNcProgramFiles");
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
-  EXPECT_EQ(prompts(), (std::vector<std::string>{"O0001 を作成しました。"}));
+  const std::string skipped =
+      "NCﾌﾟﾛｸﾞﾗﾑ の D列、F列 にはプログラム番号（O）が無いため、ファイルを作成しませんでした。";
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"O0001 を作成しました。", skipped}));
+  EXPECT_EQ(session.user().messageBoxes()[1].buttons, kOkExclamation);
+  EXPECT_FALSE(session.user().messageBoxes()[1].title.has_value());
+
+  // The file entry on its own names its one column.
+  session.user().clearRecords();
+  answerOk(1);
+  std::vector<Value> args{Value::text(out.string()), Value::text(kProgram), Value::integer(3),
+                          Value::integer(6),         Value::text("True"),   Value::text("True"),
+                          Value::text("True"),       Value::text("txt")};
+  session.call("writeNcProgramFile", args);
+  EXPECT_EQ(prompts(),
+            (std::vector<std::string>{
+                "NCﾌﾟﾛｸﾞﾗﾑ の F列 にはプログラム番号（O）が無いため、ファイルを作成しませんでした。"}));
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
+}
+
+// What a run stopped by a failure leaves: a main program without its end.
+TEST_F(NcFileExport, AProgramWithoutItsEndIsRefused) {
+  const std::string old = "%\r\nOLD\r\n%\r\n";
+  std::ofstream(out / "O0001.txt", std::ios::binary) << old;
+  session.sheet(kProgram)->put("B6", Value());  // the M99 line is missing
+  session.user().chooseFolder(out.string());
+  answerOk(1);
+  session.call("writeAllNcProgramFiles");
+  EXPECT_EQ(prompts(),
+            (std::vector<std::string>{"O0001 のプログラムには終わり（M02、M30 または M99）がありません。\r\n"
+                                      "処理を中止します。"}));
+  EXPECT_EQ(session.user().messageBoxes()[0].buttons, kOkStop);
+  EXPECT_EQ(readFile(out / "O0001.txt"), old);
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));  // the run ended there
+  EXPECT_TRUE(ncState().outputFolder.isEmpty());
+
+  // The end words the control knows, with or without a comment after them.
+  const struct {
+    const char* last;
+    bool ends;
+  } cases[] = {{"M99", true},       {"M30", true},  {"M02", true},    {"M2", true},    {"M30(END)", true},
+               {"M98P1012", false}, {"M01", false}, {"(M99)", false}, {"M990", false}, {"G90", false}};
+  for (const auto& c : cases) {
+    session.user().clearRecords();
+    fs::remove(out / "O0001.txt");
+    session.sheet(kProgram)->put("B6", Value::text(c.last));
+    answerOk(1);
+    writeOne(Value::text(out.string()),
+             {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
+    EXPECT_EQ(fs::exists(out / "O0001.txt"), c.ends) << c.last;
+    ASSERT_EQ(prompts().size(), 1u) << c.last;
+    EXPECT_EQ(prompts()[0].find("を作成しました") != std::string::npos, c.ends) << c.last;
+  }
+}
+
+// The host writes text files in its code page, CP932: the title's kanji as
+// two bytes, half-width katakana as one byte each.
+TEST_F(NcFileExport, FilesAreWrittenInTheCodePage932) {
+  // U+FF61..U+FF9F, half-width katakana, are the single bytes 0xA1..0xDF.
+  const auto halfWidth = [](char32_t c) { return std::string(1, static_cast<char>(0xA1 + (c - 0xFF61))); };
+  session.sheet(kProgram)->put("B3", Value::text("O0001(歯ｷﾞｱ)"));
+  answerOk(1);
+  writeOne(Value::text(out.string()),
+           {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
+  const std::string title = std::string("\x8E\x95") + halfWidth(U'ｷ') + halfWidth(U'ﾞ') + halfWidth(U'ｱ');
+  EXPECT_EQ(title, "\x8E\x95\xB7\xDE\xB1");
+  EXPECT_EQ(readFile(out / "O0001.txt"), "%\r\nO0001(" + title + ")\r\nG90\r\n\r\nM99\r\n%\r\n");
+}
+
+TEST_F(NcFileExport, ACharacterWithoutACodePage932FormWritesNothing) {
+  const std::string old = "%\r\nOLD\r\n%\r\n";
+  std::ofstream(out / "O0001.txt", std::ios::binary) << old;
+  session.sheet(kProgram)->put("B4", Value::text("G90(é)"));
+  session.user().chooseFolder(out.string());
+  answerOk(1);
+  session.call("writeAllNcProgramFiles");
+  EXPECT_EQ(prompts(), (std::vector<std::string>{
+                           "O0001 は作成できません。NCﾌﾟﾛｸﾞﾗﾑ の B4 に CP932 で書けない文字があります。\r\n"
+                           "処理を中止します。"}));
+  EXPECT_EQ(session.user().messageBoxes()[0].buttons, kOkStop);
+  EXPECT_EQ(readFile(out / "O0001.txt"), old);
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
 }
 
 TEST_F(NcFileExport, SwitchesAreOnOnlyForExactTrue) {
@@ -191,7 +276,8 @@ TEST_F(NcFileExport, NoFolderOrAnUnsafeNameWritesNothing) {
       {"extension with a control character", Value::text(out.string()), "t\nxt"},
   };
   for (const auto& c : cases) {
-    writeOne(c.folder, {Value::text("True"), Value::text("True"), Value::text("True"), Value::text(c.extension)});
+    writeOne(c.folder,
+             {Value::text("True"), Value::text("True"), Value::text("True"), Value::text(c.extension)});
     EXPECT_TRUE(session.user().messageBoxes().empty()) << c.what;
   }
   EXPECT_TRUE(filesIn(out).empty());
@@ -204,34 +290,67 @@ TEST_F(NcFileExport, FailureWhileCollectingLinesLeavesTheOldFile) {
   const std::string old = "%\r\nOLD\r\n%\r\n";
   std::ofstream(out / "O0001.txt", std::ios::binary) << old;
   session.sheet(kProgram)->put("B5", Value::error());  // a cell that has no text
-  session.user().answer(model::kAnswerYes);
-  writeOne(Value::text(out.string()), {Value::text("True"), Value::text("True"), Value::text("True"),
-                                       Value::text("txt")});
+  writeOne(Value::text(out.string()),
+           {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
   EXPECT_EQ(readFile(out / "O0001.txt"), old);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));  // no temporary file left either
-  EXPECT_EQ(prompts().size(), 1u);                                // the question, no success
+  EXPECT_EQ(prompts().size(), 0u);  // the lines are read before the question; no success
 
   // A read-only program is not replaced behind the user's back.
   session.sheet(kProgram)->put("B5", Value());
-  fs::permissions(out / "O0001.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+  fs::permissions(out / "O0001.txt",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   session.user().answer(model::kAnswerYes);
-  writeOne(Value::text(out.string()), {Value::text("True"), Value::text("True"), Value::text("True"),
-                                       Value::text("txt")});
+  writeOne(Value::text(out.string()),
+           {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
   EXPECT_EQ(readFile(out / "O0001.txt"), old);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
-  EXPECT_EQ(prompts().size(), 2u);
+  EXPECT_EQ(prompts().size(), 1u);
 
   // The rename onto the target fails (a folder of that name): the temporary
   // file goes again and nothing is reported as created.
   fs::permissions(out / "O0001.txt", fs::perms::owner_write, fs::perm_options::add);
   fs::remove(out / "O0001.txt");
   fs::create_directories(out / "O0001.txt" / "keep");
-  writeOne(Value::text(out.string()), {Value::text("True"), Value::text("True"), Value::text("True"),
-                                       Value::text("txt")});
+  writeOne(Value::text(out.string()),
+           {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
   EXPECT_TRUE(fs::is_directory(out / "O0001.txt" / "keep"));
-  EXPECT_EQ(prompts().size(), 2u);
+  EXPECT_EQ(prompts().size(), 1u);
+}
+
+// A program that belongs to another user and that this process may not
+// write is not replaced, even though its owner may write it and the folder
+// lets anyone rename over it. Only root can hand a file to another user, and
+// root may write any file: so the writer runs in a child process that has
+// given up root for the unprivileged user.
+TEST_F(NcFileExport, AnotherUsersProgramIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the program file to another user";
+  constexpr uid_t kNobody = 65534;
+  const std::string old = "%\r\nOLD\r\n%\r\n";
+  std::ofstream(out / "O0001.txt", std::ios::binary) << old;
+  fs::permissions(out / "O0001.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                         fs::perms::others_read);  // 0644, root's
+  fs::permissions(root, fs::perms::all);
+  fs::permissions(out, fs::perms::all);  // anyone may create and rename here
+  session.user().answer(model::kAnswerYes);
+  answerOk(1);
+
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+    writeOne(Value::text(out.string()),
+             {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the child could not become the unprivileged user";
+  EXPECT_EQ(readFile(out / "O0001.txt"), old);
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
 }
 
 TEST(NcFileNames, PlainNamesOnly) {
@@ -239,9 +358,9 @@ TEST(NcFileNames, PlainNamesOnly) {
     const char* name;
     bool plain;
   } cases[] = {
-      {"O0001.txt", true}, {"O1.5.txt", true},  {"0001.nc", true},   {"", false},
-      {"..", false},        {"O..txt", false},   {"a/b.txt", false},  {"a\\b.txt", false},
-      {"C:x.txt", false},   {"O1\t.txt", false}, {"O1\x7f.txt", false},
+      {"O0001.txt", true}, {"O1.5.txt", true},  {"0001.nc", true},     {"", false},
+      {"..", false},       {"O..txt", false},   {"a/b.txt", false},    {"a\\b.txt", false},
+      {"C:x.txt", false},  {"O1\t.txt", false}, {"O1\x7f.txt", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isPlainFileName(c.name), c.plain) << c.name;
 }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/nc/nc_workbook.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "nc/nc_path_points.h"
 #include "nc/nc_state.h"
+#include "tests/nc/nc_workbook.h"
 
 namespace vel::nc {
 namespace {
@@ -322,12 +322,25 @@ TEST_F(NcWorkbook, PathNumbersOutsideOneToSixWriteNothing) {
   }
 }
 
-TEST_F(NcWorkbook, OnlyRows8To100Count) {
-  std::vector<std::vector<double>> rows(95, {0.0, 1.0, 2.0});
-  putPasses(20, rows);
+// Rows 8 to 100 hold at most 93 passes; a path that goes on below them is
+// refused rather than loaded without its end.
+TEST_F(NcWorkbook, APathLongerThanRows8To100IsRefused) {
   call("readNcSettings");
+  putPasses(20, std::vector<std::vector<double>>(93, {0.0, 1.0, 2.0}));
   call("loadThreeColumnPathPoints", {Value::text(kCoords), Value::integer(20)});
   EXPECT_EQ(ncState().pointCount, 93);
+  EXPECT_TRUE(session.user().messageBoxes().empty());
+
+  putPasses(20, std::vector<std::vector<double>>(95, {0.0, 1.0, 2.0}));
+  call("loadThreeColumnPathPoints", {Value::text(kCoords), Value::integer(20)});
+  const auto& boxes = session.user().messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].prompt,
+            "加工回数が93回を超えるパスがあります。\r\nNCプログラムに書けるのは1パスにつき93回までです。\r\n"
+            "処理を中止します｡");
+  EXPECT_EQ(boxes[0].buttons, 0);
+  EXPECT_FALSE(boxes[0].title.has_value());
+  EXPECT_EQ(ncState().pointCount, 0);  // the run's stop reset the state
 }
 
 TEST_F(NcWorkbook, APathWithoutComputedPointsIsRefused) {
