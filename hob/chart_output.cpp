@@ -106,7 +106,7 @@ void selectAndScaleSingleCutterChart() {
   auto diagram = documentSheet(kSingleCutterDiagramSheet);
   diagram->setVisible(model::kSheetVisible);
   diagram->select();
-  auto hobSheet = application().sheet("ホブ創成図");
+  auto hobSheet = sheetNamed("ホブ創成図");
   const double da = toDouble(hobSheet->range("C13")->value());
   const double df = toDouble(hobSheet->range("C14")->value());
   const ChartWindow w = singleCutterChartWindow(da, df);
@@ -152,7 +152,7 @@ void writeShiftDesignSheetFooter() { writeCreditFooter(*documentSheet(kShiftDesi
 void writeCreditFooterOnActiveSheet(const std::string& sheetName, int16_t col, int16_t row) {
   // Whatever sheet is active, protection and the hyperlink go to the named
   // sheet being written, as in writeCreditFooter.
-  auto target = application().sheet(sheetName);
+  auto target = sheetNamed(sheetName);
 
   target->unprotect();
   auto credit = target->cells(row, col);

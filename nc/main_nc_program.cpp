@@ -95,7 +95,7 @@ namespace {
 // Column B from the module state, with every path already loaded once.
 void writeMainProgramLines() {
   NcState& st = ncState();
-  auto sheet = requiredSheet(kProgramSheetName);
+  auto sheet = sheetNamed(kProgramSheetName);
   for (const auto& [row, text] : mainProgramHeader(st)) writeLine(*sheet, row, text);
 
   st.ncOutputRow = kFirstSectionRow;
@@ -143,7 +143,7 @@ void createNcPrograms() {
   // Settings and paths first: a refusal then finds the sheet untouched.
   readNcSettings();
   loadEveryPath(st);
-  auto sheet = requiredSheet(kProgramSheetName);
+  auto sheet = sheetNamed(kProgramSheetName);
   sheet->unprotect();
   sheet->range("B1: F10000 ")->clearContents();
   writeMainProgramLines();

@@ -53,7 +53,7 @@ double numberAt(model::Worksheet& sheet, int row, int column) {
 
 void writeBlocks(BlockKind kind) {
   NcState& st = ncState();
-  auto sheet = requiredSheet(kProgramSheetName);
+  auto sheet = sheetNamed(kProgramSheetName);
   if (st.pointCount < 1) return;
   const int n = st.pointCount;
   if (kind == BlockKind::CorrectedProfile) {
@@ -141,7 +141,7 @@ PointBlock pointBlock(const NcState& st, BlockKind kind, int i) {
 
 void loadThreeColumnPathPoints(const std::string& sheetName, int16_t column) {
   NcState& st = ncState();
-  auto sheet = requiredSheet(sheetName);
+  auto sheet = sheetNamed(sheetName);
   st.pointCount = countPoints(*sheet, column);
   for (int i = 1; i <= st.pointCount; ++i) {
     st.pointAngle[i] = numberAt(*sheet, i + 7, column);
@@ -152,7 +152,7 @@ void loadThreeColumnPathPoints(const std::string& sheetName, int16_t column) {
 
 void loadTwoColumnPathPoints(const std::string& sheetName, int16_t column) {
   NcState& st = ncState();
-  auto sheet = requiredSheet(sheetName);
+  auto sheet = sheetNamed(sheetName);
   st.pointCount = countPoints(*sheet, column);
   for (int i = 1; i <= st.pointCount; ++i) {
     st.pointX[i] = numberAt(*sheet, i + 7, column);

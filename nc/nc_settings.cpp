@@ -91,7 +91,7 @@ void readNcSettings() {
   s.wWordValue = activeNumber("C5");
   s.g627Value = activeNumber("G29");
 
-  auto settings = requiredSheet(kSettingsSheetName);
+  auto settings = sheetNamed(kSettingsSheetName);
   for (int k = 1; k <= kMaxPaths; ++k)
     st.sheetPathNames[k] = toText(cellOf(*settings, "C" + std::to_string(k + 3)));
   st.callWords.g4 = callWordOf(toText(cellOf(*settings, "G4")));
@@ -106,7 +106,7 @@ void readNcSettings() {
   // The used paths sorted by processing order; rows 5 and 6 are read only for
   // the columns taken, as the scan reaches them.
   st.pathCount = 0;
-  auto setup = requiredSheet(kSetupSheetName);
+  auto setup = sheetNamed(kSetupSheetName);
   for (int order = 1; order <= kMaxPaths; ++order) {
     for (int col = 0; col < 5; ++col) {
       const std::string c = kSetupColumns[col];
@@ -158,7 +158,7 @@ void confirmProfileBiasCorrection() {
 
 void readProfileBiasCorrections() {
   NcState& st = ncState();
-  auto sheet = requiredSheet(kCorrectionSheetName);
+  auto sheet = sheetNamed(kCorrectionSheetName);
   const int n = st.pointCount;
   st.leftFlankCorrections.assign(n + 1, 0.0);
   st.rightFlankCorrections.assign(n + 1, 0.0);

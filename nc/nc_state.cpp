@@ -12,12 +12,6 @@ NcState& ncState() {
 
 // Every number 0, every text empty, every flag false; the fixed arrays keep
 // their size with cleared elements, the correction arrays lose theirs.
-std::shared_ptr<model::Worksheet> requiredSheet(const std::string& name) {
-  auto sheet = sheetNamed(name);
-  if (!sheet) fail(ErrorNumber::SubscriptRange, "no sheet named " + name);
-  return sheet;
-}
-
 void resetNcState() { ncState() = NcState{}; }
 
 ModuleDescriptor ncModule() { return {"ncGenerator", &initNcModuleArrays, &resetNcState, &resetNcState}; }

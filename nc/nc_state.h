@@ -120,8 +120,6 @@ struct NcState {
 
 NcState& ncState();
 
-// A sheet of the bound workbook by its name; a missing sheet fails the run.
-std::shared_ptr<model::Worksheet> requiredSheet(const std::string& name);
 void resetNcState();
 ModuleDescriptor ncModule();
 

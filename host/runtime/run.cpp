@@ -70,7 +70,13 @@ std::shared_ptr<model::Worksheet> documentSheet(int type) {
   return model::as<model::Worksheet>(it->second, model::ObjectKind::Worksheet);
 }
 
-std::shared_ptr<model::Worksheet> sheetNamed(const std::string& name) { return application().sheet(name); }
+std::shared_ptr<model::Worksheet> sheetNamed(const std::string& name) {
+  // The host's Sheets(name) raises "subscript out of range" for a name the
+  // workbook does not have; a null sheet must never reach a caller.
+  auto sheet = application().sheet(name);
+  if (!sheet) fail(ErrorNumber::SubscriptRange, "no sheet named " + name);
+  return sheet;
+}
 
 int msgBox(const std::string& prompt, int buttons, const std::optional<std::string>& title) {
   return application().msgBox(prompt, buttons, title);

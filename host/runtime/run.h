@@ -84,7 +84,7 @@ HostBinding& binding();
 model::Application& application();
 // A registered document sheet by type number; fails when none is registered.
 std::shared_ptr<model::Worksheet> documentSheet(int type);
-// A sheet by its name in the bound workbook.
+// A sheet by its name in the bound workbook; a missing sheet fails.
 std::shared_ptr<model::Worksheet> sheetNamed(const std::string& name);
 
 // Message box through the host: prompt, buttons, title given or absent.

@@ -25,8 +25,8 @@ TEST(ScriptedUser, AnswersInOrderAndRecordsUnexpectedBoxes) {
   ASSERT_EQ(app.user().unexpected().size(), 1u);
   EXPECT_NE(app.user().unexpected()[0].find("計算を中止します。"), std::string::npos);
   EXPECT_EQ(app.log().lines(), (std::vector<std::string>{"MsgBox(\"保存しますか？\",36,\"確認\")=6",
-                                                        "MsgBox(\"本当に？\",36,\"確認\")=7",
-                                                        "MsgBox(\"計算を中止します。\",0)=1"}));
+                                                         "MsgBox(\"本当に？\",36,\"確認\")=7",
+                                                         "MsgBox(\"計算を中止します。\",0)=1"}));
 }
 
 TEST(ScriptedUser, PickersAnswerFromTheScriptOrCancel) {
@@ -59,7 +59,9 @@ TEST(Forms, ControlsRaiseChangeOnlyWhenTheValueChanges) {
   auto& check = form.addControl("CheckBox1", ControlKind::CheckBox);
   std::vector<std::string> events;
   combo.onChange = [&](ScriptedControl& c) { events.push_back("combo=" + c.value().rawText()); };
-  check.onChange = [&](ScriptedControl& c) { events.push_back(std::string("check=") + (c.value().rawBool() ? "1" : "0")); };
+  check.onChange = [&](ScriptedControl& c) {
+    events.push_back(std::string("check=") + (c.value().rawBool() ? "1" : "0"));
+  };
   combo.addItem("A");
   combo.addItem("B");
   combo.addItem("C");
@@ -147,6 +149,13 @@ TEST_F(InProcess, BindsTheWorkbookAndCallsEntries) {
   EXPECT_EQ(documentSheet(25).get(), static_cast<model::Worksheet*>(session.sheet("ホブ創成図").get()));
   EXPECT_EQ(documentSheet(33)->name(), "データベース");
   EXPECT_EQ(sheetNamed("設定")->name(), "設定");
+  // A name the workbook lacks fails as the host's Sheets(name) does, also
+  // through a worksheet function that takes a sheet name.
+  EXPECT_THROW(sheetNamed("無いシート"), Failure);
+  const Value missing = session.call(
+      "findLastFilledRow", {Value::text("無いシート"), Value::number(1), Value::number(1), Value::number(1)});
+  ASSERT_EQ(missing.type(), ValueType::Error);
+  EXPECT_EQ(missing.errorCode(), 2015);
 
   // Host services reach the session.
   debugPrint("SELECT 1");
@@ -154,7 +163,7 @@ TEST_F(InProcess, BindsTheWorkbookAndCallsEntries) {
   msgBox("計算を中止します。");
   EXPECT_EQ(session.user().unexpected().size(), 1u);
   EXPECT_EQ(binding().services.createUserObject(99), nullptr);  // no dialog of that type
-  EXPECT_NE(binding().services.createUserObject(3), nullptr);  // the standard profile dialog
+  EXPECT_NE(binding().services.createUserObject(3), nullptr);   // the standard profile dialog
   session.user().clearRecords();
 
   session.registerForm(5, [](Session&) {
@@ -187,7 +196,8 @@ TEST_F(InProcess, ChangeHandlerEntriesGetTheWrittenRange) {
   hob->range("C9")->setValue("ﾏﾀｷﾞ歯厚");
   session.application().setEnableEvents(true);
   hob->range("C10:C11")->clearContents();
-  EXPECT_EQ(changesSeen, (std::vector<std::string>{"ホブ創成図!$C$9", "ホブ創成図!$C$10", "ホブ創成図!$C$10:$C$11"}));
+  EXPECT_EQ(changesSeen,
+            (std::vector<std::string>{"ホブ創成図!$C$9", "ホブ創成図!$C$10", "ホブ創成図!$C$10:$C$11"}));
 
   // A handler naming no entry makes the write fail after the cells changed.
   session.setChangeHandler("ホブ創成図", "noSuchHandler");
