@@ -137,7 +137,7 @@ void RoughPassPlacementDialog::placeRoughPasses() {
   in.Da = toDouble(hobSheet->range(hob::generation_sheet::kOutsideDiameterCell)->value());
   in.Df = toDouble(hobSheet->range(hob::generation_sheet::kRootDiameterCell)->value());
   const Value toolColumn = findSelectedToolColumn();
-  if (toolColumn.isEmpty()) fail(ErrorNumber::InvalidCall, kUnknownToolFailure);
+  if (toolColumn.isEmpty()) refuseUnknownTool();
   in.theta = toDouble(
       sheetNamed(kToolListSheetName)->cells(tool_table::kFlankAngleRow, toInt16(toolColumn))->value());
 

@@ -39,6 +39,12 @@ std::string textAt(model::Worksheet& s, int row, int column) { return toText(s.c
   endRun();
 }
 
+}  // namespace
+
+void refuseUnknownTool() { refuse(kUnknownToolMessage); }
+
+namespace {
+
 // The first tool column whose name equals `name` exactly, or 0.
 int lookUpToolColumn(model::Worksheet& toolList, const std::string& name) {
   for (int c = tool_table::kFirstColumn; c <= tool_table::kLastColumn; ++c)
@@ -143,9 +149,7 @@ void readSingleCutterInputs(int16_t col) {
   readHobRack(*s.inputHob, g.NormalModule, g.NormalPressureAngle, cellsOf(hobSheet));
 
   const int toolColumn = lookUpToolColumn(*toolList, selectedToolName(*setup));
-  // No tool of that name: the tool's cells cannot be reached, and the run
-  // fails here as a failure of the work.
-  if (toolColumn == 0) fail(ErrorNumber::HostCall, kUnknownToolFailure);
+  if (toolColumn == 0) refuseUnknownTool();
   auto dimensions = toolList->range(*toolList->cells(tool_table::kTipRadiusRow, toolColumn),
                                     *toolList->cells(tool_table::kSecondBodyRow, toolColumn));
   if (application().worksheetFunction().countA(*dimensions) != tool_table::kDimensionCount)

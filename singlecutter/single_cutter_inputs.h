@@ -103,8 +103,10 @@ void readSingleCutterInputs(int16_t col);
 void buildConvertedGear();
 // The tool column (4 to 14) whose name is the one in M2, or Empty.
 Value findSelectedToolColumn();
-// A tool name the list does not hold leaves the tool's cells out of reach:
-// the work fails with this description and no message box.
-inline constexpr const char* kUnknownToolFailure = "選択された工具が工具リストにありません。";
+// A tool name (M2) that the tool list does not hold leaves the tool's cells
+// out of reach: the user is told so and the run ends, before anything of the
+// set-up is written.
+inline constexpr const char* kUnknownToolMessage = "選択された工具が工具リストにありません。";
+[[noreturn]] void refuseUnknownTool();
 
 }  // namespace vel::singlecutter

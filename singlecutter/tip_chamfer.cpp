@@ -78,8 +78,7 @@ void readChamferTool(model::Worksheet& setup) {
   int toolColumn = 0;
   for (int c = tool_table::kFirstColumn; c <= tool_table::kLastColumn && toolColumn == 0; ++c)
     if (textAt(*toolList, tool_table::kNameRow, c) == name) toolColumn = c;
-  // No tool of that name: its cells cannot be reached, a failure of the work.
-  if (toolColumn == 0) fail(ErrorNumber::HostCall, kUnknownToolFailure);
+  if (toolColumn == 0) refuseUnknownTool();
   // The tooth run has just built this tool from complete cells, so they are
   // not checked again here.
   tip_chamfer::makeDiskHobTool(numberAt(*toolList, tool_table::kTipRadiusRow, toolColumn),

@@ -262,8 +262,12 @@ TEST_F(RoughPassDialog, BadInputsKeepTheOldTable) {
   // The selected tool is not in the tool list.
   sheet(kSetup).put("M2", t("none"));
   auto& f = open();
+  session.user().clearRecords();
   call("placeRoughPasses", {Value::object(session.form(kRoughPassDialogType))});
   EXPECT_EQ(sheet(kSetup).cell("J20"), n(9));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].prompt, "選択された工具が工具リストにありません。\r\n計算を中止します。");
+  EXPECT_FALSE(roughSetup2Ran());
   f.unload();
 }
 

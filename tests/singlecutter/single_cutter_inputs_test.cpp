@@ -114,12 +114,12 @@ TEST_F(SingleCutterInputs, ToolLookupIsExactAndTakesTheLeftmostName) {
   EXPECT_EQ(state().cutterTool->TipRadius, 0.25);
 }
 
-TEST_F(SingleCutterInputs, UnknownToolFailsWithoutMessage) {
+TEST_F(SingleCutterInputs, UnknownToolIsRefusedWithAMessage) {
   sheet(kSetup).put("M2", Value::text("sc-1"));
   EXPECT_TRUE(call("findSelectedToolColumn").isEmpty());
-  EXPECT_THROW(readSingleCutterInputs(3), Failure);
   call("readSingleCutterInputs", {Value::integer(3)});
-  EXPECT_TRUE(boxes().empty());
+  expectOnlyMessage("選択された工具が工具リストにありません。", "計算を中止します。");
+  EXPECT_EQ(state().cutterTool, nullptr);
 }
 
 TEST_F(SingleCutterInputs, IncompleteToolDataIsRefused) {

@@ -301,12 +301,12 @@ TEST_F(TipChamfer, StockAllowanceRaisesTheShiftAndTheRootDiameter) {
   expectOnlyMessage("面取り発生径が歯底径より小さいです。", "計算を中止します。");
 }
 
-TEST_F(TipChamfer, UnknownToolStopsTheRunWithoutMessageOrWrites) {
+TEST_F(TipChamfer, UnknownToolStopsTheRunWithAMessageAndNoWrites) {
   putChamfer(3, Chamfer{});
   sheet(kSetup).put("M2", Value::text("SC-9"));
   session.log().clear();
   runSetup1(90);
-  EXPECT_TRUE(boxes().empty());
+  expectOnlyMessage("選択された工具が工具リストにありません。", "計算を中止します。");
   EXPECT_TRUE(valueWrites().empty());
 }
 
