@@ -34,6 +34,14 @@ void resetModuleState() {
     if (m.resetState) m.resetState();
 }
 
+bool isShown(model::UserForm& form) noexcept {
+  try {
+    return form.visible();
+  } catch (...) {
+    return false;
+  }
+}
+
 const StringConstants& strings() { return stringTable(); }
 
 void makeStringConstants() {

@@ -43,6 +43,10 @@ const std::vector<ModuleDescriptor>& modules();
 // constants are not module state and survive.
 void resetModuleState();
 
+// Whether the host shows the dialog. A failing host call counts as not
+// shown, so that the state reset of a stopped run, which asks, goes on.
+bool isShown(model::UserForm& form) noexcept;
+
 // The ten string constants of the runtime, made by initializeModules.
 struct StringConstants {
   std::string back;            // backspace
