@@ -94,6 +94,7 @@ class ScriptedForm : public model::UserForm {
 
   int objectType() override { return objectType_; }
   void hide() override;
+  bool visible() override { return shown_; }
   std::shared_ptr<model::Control> control(const std::string& name) override;
   std::string caption() override { return caption_; }
   void setCaption(const std::string& text) override { caption_ = text; }

@@ -1,11 +1,13 @@
 // The exported C entries, generated from the entry table, and the table
 // itself for the by-name lookup.
+#include "host/abi/abi.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "host/abi/abi.h"
 #include "host/abi/binding.h"
+#include "host/abi/entry_rows.h"
 #include "host/entry/entry.h"
 #include "include/velcalc.h"
 
@@ -63,37 +65,12 @@ using vel::Value;
 using vel::entry::Args;
 using vel::entry::Kind;
 
-#define VEL_DEFINE(kind, sym, fn)                                                       \
+#define VEL_ENTRY(K, name, sym, ...)                                                  \
   extern "C" VEL_API void VEL_CALL sym(VelValue* result, VelValue* args, int32_t n) { \
-    vel::abi::call(kind, fn, result, args, n);                                          \
+    vel::abi::call(Kind::K, __VA_ARGS__, result, args, n);                            \
   }
-
-#define VEL_FIXED(K, Name, ...) VEL_DEFINE(Kind::K, Name, __VA_ARGS__)
-#define VEL_FIXED_AS(K, Name, Symbol, ...) VEL_DEFINE(Kind::K, Symbol, __VA_ARGS__)
-#define VEL_FUNCTION(Name, ...) VEL_DEFINE(Kind::Function, vel_##Name, __VA_ARGS__)
-#define VEL_PROCEDURE(Name, ...) VEL_DEFINE(Kind::Procedure, vel_##Name, __VA_ARGS__)
-#define VEL_EVENT(Name, ...) VEL_DEFINE(Kind::EventHandler, vel_##Name, __VA_ARGS__)
-#define VEL_CLASS(Class, Type)                                                      \
-  VEL_DEFINE(Kind::ClassCreate, vel_##Class##_Create, &vel::entry::createInstance<Type>) \
-  VEL_DEFINE(Kind::ClassRelease, vel_##Class##_Release, &vel::entry::releaseInstance)
-#define VEL_DOUBLE_MEMBER(Class, Member, ...) VEL_DEFINE(Kind::DoubleMember, vel_##Class##_##Member, __VA_ARGS__)
-#define VEL_VALUE_MEMBER(Class, Member, ...) VEL_DEFINE(Kind::ValueMember, vel_##Class##_##Member, __VA_ARGS__)
-#define VEL_DOUBLE_GET(Class, Type, Field) \
-  VEL_DEFINE(Kind::DoubleMember, vel_##Class##_##Field, [](Args& a) { return Value::number(a.self<Type>().Field); })
-#define VEL_TEXT_GET(Class, Type, Field) \
-  VEL_DEFINE(Kind::ValueMember, vel_##Class##_##Field, [](Args& a) { return Value::text(a.self<Type>().Field); })
-#define VEL_DOUBLE_LET(Class, Type, Field)                                 \
-  VEL_DEFINE(Kind::PropertyLet, vel_##Class##_##Field##_Let, [](Args& a) { \
-    a.self<Type>().Field = a.number(1);                                    \
-    return Value();                                                        \
-  })
-#define VEL_TEXT_LET(Class, Type, Field)                                   \
-  VEL_DEFINE(Kind::PropertyLet, vel_##Class##_##Field##_Let, [](Args& a) { \
-    a.self<Type>().Field = a.text(1);                                      \
-    return Value();                                                        \
-  })
 #include "host/abi/entries.def"
-#include "host/abi/undef_entry_macros.h"
+#undef VEL_ENTRY
 
 // ---- the table --------------------------------------------------------------
 
@@ -106,27 +83,11 @@ struct Row {
   VelEntry fn;
 };
 
-#define VEL_ROW(kind, name, sym) {name, #sym, static_cast<int32_t>(kind), &sym},
-#define VEL_FIXED(K, Name, ...) VEL_ROW(Kind::K, #Name, Name)
-#define VEL_FIXED_AS(K, Name, Symbol, ...) VEL_ROW(Kind::K, #Name, Symbol)
-#define VEL_FUNCTION(Name, ...) VEL_ROW(Kind::Function, #Name, vel_##Name)
-#define VEL_PROCEDURE(Name, ...) VEL_ROW(Kind::Procedure, #Name, vel_##Name)
-#define VEL_EVENT(Name, ...) VEL_ROW(Kind::EventHandler, #Name, vel_##Name)
-#define VEL_CLASS(Class, Type)                                          \
-  VEL_ROW(Kind::ClassCreate, #Class ".Create", vel_##Class##_Create) \
-  VEL_ROW(Kind::ClassRelease, #Class ".Release", vel_##Class##_Release)
-#define VEL_DOUBLE_MEMBER(Class, Member, ...) VEL_ROW(Kind::DoubleMember, #Class "." #Member, vel_##Class##_##Member)
-#define VEL_VALUE_MEMBER(Class, Member, ...) VEL_ROW(Kind::ValueMember, #Class "." #Member, vel_##Class##_##Member)
-#define VEL_DOUBLE_GET(Class, Type, Field) VEL_ROW(Kind::DoubleMember, #Class "." #Field, vel_##Class##_##Field)
-#define VEL_TEXT_GET(Class, Type, Field) VEL_ROW(Kind::ValueMember, #Class "." #Field, vel_##Class##_##Field)
-#define VEL_DOUBLE_LET(Class, Type, Field) \
-  VEL_ROW(Kind::PropertyLet, #Class "." #Field ".Let", vel_##Class##_##Field##_Let)
-#define VEL_TEXT_LET(Class, Type, Field) VEL_DOUBLE_LET(Class, Type, Field)
-
+#define VEL_ENTRY(K, name, sym, ...) {name, #sym, static_cast<int32_t>(Kind::K), &sym},
 const Row kRows[] = {
 #include "host/abi/entries.def"
 };
-#include "host/abi/undef_entry_macros.h"
+#undef VEL_ENTRY
 
 constexpr int32_t kRowCount = static_cast<int32_t>(sizeof kRows / sizeof kRows[0]);
 

@@ -1,4 +1,6 @@
 // The shared library's own lifetime: unloading it tears everything down.
+#include "host/entry/entry.h"
+#include "host/runtime/run.h"
 #include "include/velcalc.h"
 
 extern "C" void VEL_CALL TearDown(VelValue* result, VelValue* args, int32_t argCount);
@@ -6,7 +8,12 @@ extern "C" void VEL_CALL TearDown(VelValue* result, VelValue* args, int32_t argC
 namespace {
 
 struct UnloadTearDown {
-  ~UnloadTearDown() { TearDown(nullptr, nullptr, 0); }
+  ~UnloadTearDown() {
+    TearDown(nullptr, nullptr, 0);
+    // What the library keeps until it is unloaded goes with it.
+    vel::entry::freeHandleTable();
+    vel::freeLibraryState();
+  }
 } unloadTearDown;
 
 }  // namespace

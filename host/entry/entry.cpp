@@ -15,12 +15,11 @@ struct HandleTable {
   int32_t next = 1;
 };
 
-// Never destroyed: unloading the library tears down (and so touches this
-// table) from a static destructor whose order against this one is unknown.
-HandleTable& handles() {
-  static HandleTable* table = new HandleTable;
-  return *table;
-}
+// Unloading the library tears down (and so touches this table) from a
+// static destructor whose order against ordinary statics is unknown.
+constinit StateUntilUnload<HandleTable> handleTable;
+
+HandleTable& handles() { return handleTable.get(); }
 
 const Value kEmpty;
 
@@ -42,6 +41,8 @@ ClassObject* findHandle(int32_t handle) {
 }
 
 void releaseAllHandles() { handles().objects.clear(); }
+
+void freeHandleTable() { handleTable.free(); }
 
 const Value& Args::value(std::size_t i) const { return i < values_.size() ? values_[i] : kEmpty; }
 

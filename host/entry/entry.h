@@ -54,6 +54,8 @@ int32_t createHandle(std::unique_ptr<ClassObject> object);
 void releaseHandle(int32_t handle);
 ClassObject* findHandle(int32_t handle);
 void releaseAllHandles();
+// Frees the table itself: the last act of the unloading library.
+void freeHandleTable();
 
 // The arguments of one entry call, in declaration order. Numbers passed by
 // reference can be written back with setNumber.

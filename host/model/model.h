@@ -393,6 +393,8 @@ class VEL_VISIBLE UserForm : public Object {
     throwIfRunStopped();
   }
   virtual void hide() = 0;
+  // True while the dialog is shown (modeless ones stay shown across entries).
+  virtual bool visible() = 0;
   virtual std::shared_ptr<Control> control(const std::string& name) = 0;
   virtual std::string caption() = 0;
   virtual void setCaption(const std::string& text) = 0;

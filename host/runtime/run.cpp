@@ -3,17 +3,19 @@
 namespace vel {
 
 namespace {
-// The library's state is never destroyed: unloading the library tears down
-// from a static destructor, which must still find it.
-std::vector<ModuleDescriptor>& moduleList() {
-  static auto* list = new std::vector<ModuleDescriptor>;
-  return *list;
-}
-StringConstants& stringTable() {
-  static auto* s = new StringConstants;
-  return *s;
-}
+constinit StateUntilUnload<std::vector<ModuleDescriptor>> moduleListState;
+constinit StateUntilUnload<StringConstants> stringTableState;
+constinit StateUntilUnload<HostBinding> bindingState;
+
+std::vector<ModuleDescriptor>& moduleList() { return moduleListState.get(); }
+StringConstants& stringTable() { return stringTableState.get(); }
 }  // namespace
+
+void freeLibraryState() {
+  moduleListState.free();
+  stringTableState.free();
+  bindingState.free();
+}
 
 void endRun() { throw RunStopped(); }
 
@@ -34,6 +36,14 @@ void resetModuleState() {
     if (m.resetState) m.resetState();
 }
 
+bool isShown(model::UserForm& form) noexcept {
+  try {
+    return form.visible();
+  } catch (...) {
+    return false;
+  }
+}
+
 const StringConstants& strings() { return stringTable(); }
 
 void makeStringConstants() {
@@ -52,10 +62,7 @@ void makeStringConstants() {
 
 void freeStringConstants() { stringTable() = StringConstants{}; }
 
-HostBinding& binding() {
-  static auto* b = new HostBinding;
-  return *b;
-}
+HostBinding& binding() { return bindingState.get(); }
 
 model::Application& application() {
   auto& app = binding().application;

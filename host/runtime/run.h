@@ -15,6 +15,28 @@
 
 namespace vel {
 
+// State of the library that lives from its first use until the library is
+// unloaded. The unload tears down from a static destructor, which may run
+// after the destructors of ordinary statics and must still find this state;
+// so it is no static object but made on first use, and freed only when the
+// unload's tear-down is done (freeLibraryState). It is itself trivially
+// destructible: no destructor of its own runs at the unload.
+template <class T>
+class StateUntilUnload {
+ public:
+  T& get() {
+    if (!state_) state_ = new T;
+    return *state_;
+  }
+  void free() {
+    delete state_;
+    state_ = nullptr;
+  }
+
+ private:
+  T* state_ = nullptr;
+};
+
 // Stops the whole run the host started. Shows nothing: a refusal shows its
 // message first. The outermost entry catches the stop and then resets the
 // module state.
@@ -38,10 +60,18 @@ struct ModuleDescriptor {
 void registerModules(std::vector<ModuleDescriptor> modules);
 const std::vector<ModuleDescriptor>& modules();
 
+// Frees the module list, the string constants and the binding: the last act
+// of the unloading library, after its tear-down.
+void freeLibraryState();
+
 // Puts every module-level variable of every module back to its initial
 // state. Module constants, document objects, host services and the string
 // constants are not module state and survive.
 void resetModuleState();
+
+// Whether the host shows the dialog. A failing host call counts as not
+// shown, so that the state reset of a stopped run, which asks, goes on.
+bool isShown(model::UserForm& form) noexcept;
 
 // The ten string constants of the runtime, made by initializeModules.
 struct StringConstants {

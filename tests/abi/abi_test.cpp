@@ -41,12 +41,17 @@ TEST_F(Abi, ExportsExactlyTheEntryTable) {
   for (const char* fixed : {"SetThisWorkbook", "TearDown", "l1ghp5iwfsp", "registerDocumentObject", "registerHostService"})
     EXPECT_TRUE(expected.count(fixed)) << fixed;
 
+  // Every kind of dynamic symbol counts (data, weak, unique, typeinfo and
+  // vtables as much as code): the host sees nothing but the entries and the
+  // C interface.
   std::set<std::string> exported;
   std::istringstream nm(commandOutput("nm -D --defined-only '" + std::string(VELCALC_LIBRARY_PATH) + "'"));
   std::string address, type, name;
-  while (nm >> address >> type >> name)
-    if (type == "T") exported.insert(name);
-  EXPECT_EQ(exported, expected);
+  while (nm >> address >> type >> name) {
+    EXPECT_TRUE(expected.count(name)) << "exported beyond the entries: " << type << " " << name;
+    exported.insert(name);
+  }
+  for (const auto& e : expected) EXPECT_TRUE(exported.count(e)) << "not exported: " << e;
 }
 
 TEST_F(Abi, EveryTableNameResolvesToItsSymbol) {
