@@ -181,8 +181,26 @@ RoughPassDialogState& roughPassDialogState() {
 
 void resetRoughPassDialogState() { roughPassDialogState() = RoughPassDialogState{}; }
 
+namespace {
+
+// A stopped run forgets the module state, but not the dialog while it is
+// shown (it is modeless: the user goes on working with it); opening it again
+// must bring up that dialog, not a second one. Its later events and its
+// Terminate, which forgets it, find it through its form.
+void resetAfterStoppedRun() {
+  auto dialog = roughPassDialogState().defaultInstance;
+  const bool shown = dialog && isShown(dialog->form());
+  resetRoughPassDialogState();
+  if (!shown) return;
+  auto& state = roughPassDialogState();
+  state.defaultInstance = dialog;
+  state.instances[&dialog->form()] = dialog;
+}
+
+}  // namespace
+
 ModuleDescriptor roughPassDialogModule() {
-  return {"roughPassDialog", nullptr, resetRoughPassDialogState, resetRoughPassDialogState};
+  return {"roughPassDialog", nullptr, resetRoughPassDialogState, resetAfterStoppedRun};
 }
 
 namespace {

@@ -22,8 +22,22 @@ RunCommandState& runCommandState() {
 
 void resetRunCommandState() { runCommandState() = RunCommandState{}; }
 
+namespace {
+
+// A stopped run forgets the module state, but not the navigation menu while
+// it is shown: the user goes on working with it, and opening it again must
+// bring up that menu, not a second one beside it. Its Terminate forgets it.
+void resetAfterStoppedRun() {
+  auto menu = runCommandState().navigationMenu;
+  const bool shown = menu && isShown(*menu);
+  resetRunCommandState();
+  if (shown) runCommandState().navigationMenu = menu;
+}
+
+}  // namespace
+
 ModuleDescriptor runCommandsModule() {
-  return {"runCommands", nullptr, resetRunCommandState, resetRunCommandState};
+  return {"runCommands", nullptr, resetRunCommandState, resetAfterStoppedRun};
 }
 
 // ---- clearing ---------------------------------------------------------------
