@@ -7,15 +7,16 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/runtime/convert.h"
-#include "tests/support/temp_folder.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "records/records_connection.h"
 #include "records/records_state.h"
 #include "records/sqlite_db.h"
+#include "tests/support/temp_folder.h"
 
 namespace vel::records {
 namespace {
@@ -29,7 +30,6 @@ constexpr const char* kTools = "ｼﾝｸﾞﾙｶｯﾀｰ";
 constexpr const char* kNotAdded = "データベースに未登録のデータを、ID";
 constexpr const char* kFailureNotice = "エラーが発生しました砂森へ不具合内容を連絡してください";
 const model::ProtectOptions kListProtection{true, true, true, true};
-
 
 class RecordsDb : public ::testing::Test {
  protected:
@@ -116,10 +116,12 @@ TEST_F(RecordsDb, NewJobIsInsertedThenFilledAndNamedInTheHeader) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "INSERT INTO ALL_DATA (createdDate) VALUES (" + dateText(c3.rawDouble()) + ")");
   EXPECT_EQ(lines[1].rfind("UPDATE ALL_DATA SET updateTime = " + dateText(c4.rawDouble()) +
-                               ", productionNum = P-001, customerName = , partName = Pinion,", 0),
+                               ", productionNum = P-001, customerName = , partName = Pinion,",
+                           0),
             0u)
       << lines[1];
-  EXPECT_NE(lines[1].find("Z = 30, Mn = 2, Pa = 20, Beta = 15.5, ToolName = T1 WHERE ID = 1"), std::string::npos);
+  EXPECT_NE(lines[1].find("Z = 30, Mn = 2, Pa = 20, Beta = 15.5, ToolName = T1 WHERE ID = 1"),
+            std::string::npos);
   EXPECT_EQ(lines[2].rfind("UPDATE ALL_DATA SET HobGeneration = ", 0), 0u);
   EXPECT_NE(lines[2].find("toolSpec = 12.5,,,,,, toothFinish"), std::string::npos);
   EXPECT_NE(lines[2].find(" WHERE ID = 1"), std::string::npos);
@@ -203,10 +205,65 @@ TEST_F(RecordsDb, RefusalsLeaveTheDatabaseAsItWas) {
   EXPECT_EQ(session.debugLines()[0], "SELECT * FROM ALL_DATA WHERE ID = 1");
 }
 
+TEST_F(RecordsDb, ASaveWaitingOnAnotherWorkbooksLockDoesNotOverwriteItsSave) {
+  session.user().answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  db.put("C9", Value::text("mine"));
+
+  // Another workbook saves the same job: it holds the write lock when this
+  // save reads the stored update time, and commits while this save waits
+  // for the lock.
+  Database other = Database::openExisting(file.string());
+  other.begin();
+  other.execute("UPDATE ALL_DATA SET comment = ?, updateTime = updateTime + 1.0 / 86400 WHERE ID = 1",
+                {Value::text("theirs")});
+  std::thread commitLater([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.commit();
+  });
+  session.user().clearRecords();
+  session.user().answer(model::kAnswerOk);
+  const Value ok = save();
+  commitLater.join();
+
+  EXPECT_EQ(ok, Value::boolean(false));
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"更新日時が不整合です。\r\n処理を中止します。"}));
+  EXPECT_EQ(stored(1, "comment"), Value::text("theirs"));
+  EXPECT_EQ(session.application().activeSheet()->name(), kDb);
+  EXPECT_TRUE(db.isProtected());
+  EXPECT_EQ(db.protectOptions(), kListProtection);
+  EXPECT_EQ(recordsState().connection, nullptr);
+}
+
+TEST_F(RecordsDb, EverySaveMovesTheStoredUpdateTimeForward) {
+  session.user().answer(model::kAnswerOk).answer(model::kAnswerOk).answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  // The row was last saved in this very second, or by a workbook whose
+  // clock runs ahead: the next save must still give it a later time, or a
+  // workbook that loaded the earlier save would pass the check.
+  const double ahead = nowSerial() + 1.0 / 24;
+  runSql("UPDATE ALL_DATA SET updateTime = ? WHERE ID = 1", {Value::date(ahead)});
+  db.put("C4", Value::date(ahead));
+  ASSERT_EQ(save(), Value::boolean(true));
+  const Value after = stored(1, "updateTime");
+  ASSERT_EQ(after.type(), ValueType::Date);
+  EXPECT_GT(after.rawDouble(), ahead);
+  EXPECT_EQ(db.cell("C4"), after);
+
+  // The workbook that still holds the earlier time is refused.
+  db.put("C4", Value::date(ahead));
+  db.put("C9", Value::text("stale"));
+  EXPECT_EQ(save(), Value::boolean(false));
+  EXPECT_EQ(prompts().back(), "更新日時が不整合です。\r\n処理を中止します。");
+  EXPECT_EQ(stored(1, "updateTime"), after);
+}
+
 TEST_F(RecordsDb, StoredNullTextsCompareAsEmpty) {
   const double t = dateSerial(2024, 5, 1, 8, 0, 0);
-  runSql("INSERT INTO ALL_DATA (createdDate, updateTime, partName, Z, Mn, Pa, Beta) VALUES (?, ?, ?, 30, 2, 20, 15.5)",
-         {Value::date(t), Value::date(t), Value::text("Pinion")});
+  runSql(
+      "INSERT INTO ALL_DATA (createdDate, updateTime, partName, Z, Mn, Pa, Beta) VALUES (?, ?, ?, 30, 2, 20, "
+      "15.5)",
+      {Value::date(t), Value::date(t), Value::text("Pinion")});
   db.put("C5", Value());  // stored as NULL
   db.put("C2", 1.0);
   db.put("C3", Value::date(t));
@@ -260,7 +317,11 @@ TEST_F(RecordsDb, SaveEndsSilentlyWhenTheFileCannotBeOpened) {
 
   // A file that is no records database fails at the open too.
   const fs::path other = root / "other.db";
-  { std::FILE* f = std::fopen(other.string().c_str(), "w"); std::fputs("text", f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(other.string().c_str(), "w");
+    std::fputs("text", f);
+    std::fclose(f);
+  }
   db.put("R7", Value::text(other.string()));
   EXPECT_EQ(save(), Value::boolean(true));
   EXPECT_TRUE(prompts().empty());
