@@ -69,8 +69,18 @@ Value cell(model::Worksheet& sheet, const std::string& address) { return sheet.r
 std::string joinedCells(model::Worksheet& sheet, const std::vector<std::string>& cells) {
   std::vector<Value> values;
   values.reserve(cells.size());
-  for (const auto& c : cells) values.push_back(cell(sheet, c));
+  for (const auto& c : cells) {
+    values.push_back(cell(sheet, c));
+    auto& withComma = recordsState().joinedCellWithComma;
+    if (!withComma && values.back().isText() && values.back().rawText().find(',') != std::string::npos)
+      withComma = CellName{sheet.name(), c};
+  }
   return joinValues(values);
+}
+
+// A1 address of a cell of the tool list's columns.
+std::string cellAddress(int row, int column) {
+  return std::string(1, static_cast<char>('A' + column - 1)) + std::to_string(row);
 }
 
 const JoinedField& fieldNamed(const char* column) {
@@ -193,8 +203,11 @@ double toDateSerial(const Value& v) {
 
 JobRecord& currentRecord() { return recordsState().record; }
 
+const std::optional<CellName>& joinedCellWithComma() { return recordsState().joinedCellWithComma; }
+
 void collectRecordData() {
   JobRecord& r = currentRecord();
+  recordsState().joinedCellWithComma.reset();
   auto db = documentSheet(kDatabaseSheet);
   r.ID = cell(*db, kIdCell);
   // A new job gets the current time whatever C3 and C4 show, so their
@@ -225,10 +238,10 @@ void collectRecordData() {
   }
   if (toolColumn == 0)
     fail(ErrorNumber::SubscriptRange, "the tool '" + r.ToolName + "' is not in the tool list");
-  std::vector<Value> dimensions;
+  std::vector<std::string> dimensions;
   for (int k = 0; k < kToolSpecCount; ++k)
-    dimensions.push_back(tools->cells(kToolFirstSpecRow + k, toolColumn)->value());
-  r.toolSpec = joinValues(dimensions);
+    dimensions.push_back(cellAddress(kToolFirstSpecRow + k, toolColumn));
+  r.toolSpec = joinedCells(*tools, dimensions);
 
   for (const char* f :
        {"toothFinish", "rootFinish", "toothRough", "rootProcess", "rootProcessX", "rootProcessY",

@@ -7,6 +7,7 @@
 // when the record is read back.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ inline constexpr int kToolFirstSpecRow = 4;
 inline constexpr int kToolSpecCount = 6;
 
 struct JobRecord {
-  Value ID;  // C2 as the cell holds it: Empty for a job never saved
+  Value ID;                // C2 as the cell holds it: Empty for a job never saved
   double createdDate = 0;  // OLE date serials
   double updateTime = 0;
   std::string productionNum;
@@ -97,6 +98,16 @@ double toDateSerial(const Value& v);
 
 // The current record (module state).
 JobRecord& currentRecord();
+
+// A cell by its sheet's name and its address.
+struct CellName {
+  std::string sheet;
+  std::string address;
+};
+// The first cell of a joined field whose text held a "," at the last
+// collection: the stored form cannot keep such a value apart from the next
+// one, so a save must not store it. None when every value can be stored.
+const std::optional<CellName>& joinedCellWithComma();
 
 // Fills the current record from the cells. Reads only.
 void collectRecordData();

@@ -166,6 +166,12 @@ bool updateRecord(std::optional<double> storedUpdateTime) {
 void saveToDatabase(bool& ok) {
   collectRecordData();
   JobRecord& r = currentRecord();
+  if (const auto& cell = joinedCellWithComma()) {
+    msgBox(cell->sheet + " のセル " + cell->address + " に「,」が含まれています。" + strings().crLf +
+           "「,」を含む値はデータベースに保存できません。" + strings().crLf + "処理を中止します。");
+    ok = false;
+    return;
+  }
   const bool isNew = isNewRecord(r);
   std::optional<double> storedUpdateTime;
   if (!isNew) {

@@ -258,6 +258,51 @@ TEST_F(RecordsDb, EverySaveMovesTheStoredUpdateTimeForward) {
   EXPECT_EQ(stored(1, "updateTime"), after);
 }
 
+TEST_F(RecordsDb, ACommaInAJoinedCellRefusesTheSaveAndNamesTheCell) {
+  struct Case {
+    const char* sheet;
+    const char* cell;
+  } cases[] = {
+      {"調整&NCプログラム出力", "C27"},  // the program title
+      {kHob, "S18"},                     // the last value of its field
+      {kTools, "D9"},                    // a dimension of the job's tool
+      {kSetup, "J80"},                   // the last row of the rough table
+  };
+  session.user().answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  const Value saved = stored(1, "makeProg");
+  db.put("C9", Value::text("not saved"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    auto& sheet = *session.sheet(c.sheet);
+    const Value before = sheet.cell(c.cell);
+    sheet.put(c.cell, Value::text("GEAR-1,REV-B"));
+    for (const Value id : {Value(), Value::number(1)}) {
+      db.put("C2", id);
+      session.user().clearRecords();
+      session.user().answer(model::kAnswerOk);
+      session.clearDebugLines();
+      EXPECT_EQ(save(), Value::boolean(false));
+      EXPECT_EQ(prompts(),
+                (std::vector<std::string>{std::string(c.sheet) + " のセル " + c.cell +
+                                          " に「,」が含まれています。\r\n「,」を含む値はデータベースに"
+                                          "保存できません。\r\n処理を中止します。"}));
+      EXPECT_TRUE(session.debugLines().empty());
+      EXPECT_EQ(rowCount(), 1);
+      EXPECT_EQ(stored(1, "comment"), Value::text(""));
+      EXPECT_EQ(stored(1, "makeProg"), saved);
+      EXPECT_EQ(db.cell("C2"), id);
+      EXPECT_EQ(session.user().unexpected(), std::vector<std::string>{});
+    }
+    sheet.put(c.cell, before);
+  }
+  // A comma in a field of its own is stored as it is.
+  db.put("C9", Value::text("one, two"));
+  session.user().answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(true));
+  EXPECT_EQ(stored(1, "comment"), Value::text("one, two"));
+}
+
 TEST_F(RecordsDb, StoredNullTextsCompareAsEmpty) {
   const double t = dateSerial(2024, 5, 1, 8, 0, 0);
   runSql(
