@@ -111,10 +111,17 @@ void requirePieces(const StoredJob& job, Joined field, std::size_t count) {
 // value, so that a missing or malformed record leaves every sheet as it was.
 StoredJob readStoredJob(int32_t id) {
   StoredJob job;
-  ConnectionScope scope(true);
-  sqlText() = kSelectById;
+  std::unique_ptr<ConnectionScope> opened;
+  try {
+    opened = std::make_unique<ConnectionScope>(true);
+    sqlText() = kSelectById;
+    dbRecordset().open(sqlText(), {Value::longValue(id)}, dbConnection());
+  } catch (const Failure& f) {
+    reportDatabaseFailure(f.what());
+    endRun();
+  }
+  ConnectionScope& scope = *opened;
   Recordset& rs = dbRecordset();
-  rs.open(sqlText(), {Value::longValue(id)}, dbConnection());
   if (rs.eof()) fail(ErrorNumber::HostCall, "no stored record has the ID " + std::to_string(id));
   job.header[0] = Value::longValue(id);
   job.header[1] = cellField(rs.field("createdDate"));

@@ -1,6 +1,7 @@
 #include "records/save_job.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -175,13 +176,23 @@ void saveToDatabase(bool& ok) {
   const bool isNew = isNewRecord(r);
   std::optional<double> storedUpdateTime;
   if (!isNew) {
-    if (!confirmChangedKeyFields()) {
+    bool exists = false, current = false;
+    storedUpdateTime = r.updateTime;
+    try {
+      exists = confirmChangedKeyFields();
+      current = exists && checkUpdateTime();
+    } catch (const Failure& f) {
+      // The file cannot be opened or read: nothing was written.
+      reportDatabaseFailure(f.what());
+      ok = false;
+      return;
+    }
+    if (!exists) {
       msgBox("ID : " + toText(r.ID) + " は存在しません。" + strings().crLf + "処理を中止します。");
       ok = false;
       return;
     }
-    storedUpdateTime = r.updateTime;
-    if (!checkUpdateTime()) {
+    if (!current) {
       refuseStaleUpdateTime(ok);
       return;
     }
@@ -190,8 +201,20 @@ void saveToDatabase(bool& ok) {
   auto sheet = documentSheet(kDbSheet);
   const bool wasProtected = sheet->isProtected();
   const model::ProtectOptions protection = sheet->protectOptions();
+  const auto restoreProtection = [&] {
+    if (wasProtected) sheet->protect(protection);
+  };
   sheet->unprotect();
-  ConnectionScope scope(false);
+  std::unique_ptr<ConnectionScope> opened;
+  try {
+    opened = std::make_unique<ConnectionScope>(false);
+  } catch (const Failure& f) {
+    restoreProtection();
+    reportDatabaseFailure(f.what());
+    ok = false;
+    return;
+  }
+  ConnectionScope& scope = *opened;
   try {
     // Leaving this block without the commit rolls the transaction back, and
     // only a transaction that is still active.
@@ -202,16 +225,14 @@ void saveToDatabase(bool& ok) {
       // as the check's, with the sheet as the check leaves it.
       tx.rollback();
       scope.close(false);
-      if (wasProtected) sheet->protect(protection);
+      restoreProtection();
       refuseStaleUpdateTime(ok);
       return;
     }
     tx.commit();
   } catch (const Failure& f) {
     scope.close(false);
-    msgBox("エラーが発生しました砂森へ不具合内容を連絡してください");
-    msgBox(f.what());
-    debugPrint(f.what());
+    reportDatabaseFailure(f.what());
     ok = false;
     return;
   }

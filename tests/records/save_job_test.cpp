@@ -348,28 +348,123 @@ TEST_F(RecordsDb, FailedTransactionRollsBackAndKeepsTheHeader) {
   EXPECT_EQ(rowCount(), 1);
 }
 
-TEST_F(RecordsDb, SaveEndsSilentlyWhenTheFileCannotBeOpened) {
-  const fs::path missing = root / "missing.db";
-  db.put("R7", Value::text(missing.string()));
-  EXPECT_EQ(save(), Value::boolean(true));  // ok not handed back: the command ended
-  EXPECT_TRUE(prompts().empty());
-  EXPECT_FALSE(fs::exists(missing));  // opening never creates a database
-  EXPECT_EQ(recordsState().connection, nullptr);
-
-  db.put("R7", Value());
-  EXPECT_EQ(save(), Value::boolean(true));
-  EXPECT_TRUE(prompts().empty());
-
-  // A file that is no records database fails at the open too.
-  const fs::path other = root / "other.db";
-  {
-    std::FILE* f = std::fopen(other.string().c_str(), "w");
-    std::fputs("text", f);
-    std::fclose(f);
+// Every database command tells the user when the file cannot be opened:
+// the failure notice, then the reason, which also goes to the debug output.
+class UnopenableDatabase : public RecordsDb {
+ protected:
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* detail;  // what the reason names besides the file
+  };
+  std::vector<Case> cases() {
+    const fs::path text = root / "text.db", other = root / "other.db";
+    if (!fs::exists(text)) {
+      std::FILE* f = std::fopen(text.string().c_str(), "w");
+      std::fputs("no database at all, just enough text to fill a header of a hundred bytes or so........", f);
+      std::fclose(f);
+      Database::createNew(other.string());
+      Database d = Database::openExisting(other.string());
+      d.execute("DROP TABLE ALL_DATA");
+      d.execute("CREATE TABLE JOBS (ID INTEGER)");
+    }
+    return {{"missing file", (root / "missing.db").string(), "unable to open"},
+            {"no database", text.string(), "not a database"},
+            {"no ALL_DATA", other.string(), "ALL_DATA"},
+            {"empty R7", "", ""}};
   }
-  db.put("R7", Value::text(other.string()));
-  EXPECT_EQ(save(), Value::boolean(true));
-  EXPECT_TRUE(prompts().empty());
+  // The record of ID 1 is stored and listed in row 14, the job on the
+  // sheets is that record, and the database sheet is under the list
+  // protection.
+  void SetUp() override {
+    RecordsDb::SetUp();
+    session.user().answer(model::kAnswerOk);
+    ASSERT_EQ(save(), Value::boolean(true));
+    ASSERT_EQ(db.cell("B14"), Value::number(1));
+    session.user().clearRecords();
+    session.clearDebugLines();
+  }
+  // The report follows `at` other message boxes and `traced` statement lines.
+  void expectReport(const Case& c, std::size_t at, std::size_t traced = 0) {
+    const auto p = prompts();
+    ASSERT_EQ(p.size(), at + 2);
+    EXPECT_EQ(p[at], kFailureNotice);
+    const std::string& reason = p[at + 1];
+    EXPECT_NE(reason.find("データベースファイル"), std::string::npos) << reason;
+    EXPECT_NE(reason.find(c.path), std::string::npos) << reason;
+    EXPECT_NE(reason.find(c.detail), std::string::npos) << reason;
+    ASSERT_EQ(session.debugLines().size(), traced + 1);
+    EXPECT_EQ(session.debugLines().back(), reason);
+    EXPECT_EQ(session.user().unexpected(), std::vector<std::string>{});
+    EXPECT_TRUE(db.isProtected());
+    EXPECT_EQ(db.protectOptions(), kListProtection);
+    EXPECT_EQ(recordsState().connection, nullptr);
+    EXPECT_FALSE(fs::exists(root / "missing.db"));  // opening never creates a file
+  }
+  void start(const Case& c) {
+    db.put("R7", Value::text(c.path));
+    db.select();
+    session.user().clearRecords();
+    session.clearDebugLines();
+  }
+};
+
+TEST_F(UnopenableDatabase, SaveSaysWhyAndKeepsTheSheetProtected) {
+  for (const auto& c : cases()) {
+    for (const Value id : {Value(), Value::number(1)}) {  // a new job, then the stored one
+      SCOPED_TRACE(std::string(c.what) + (id.isEmpty() ? ", new job" : ", stored job"));
+      db.put("C2", id);
+      start(c);
+      session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
+      EXPECT_EQ(save(), Value::boolean(false));
+      expectReport(c, 0);
+    }
+  }
+  db.put("R7", Value::text(file.string()));
+  EXPECT_EQ(rowCount(), 1);
+}
+
+TEST_F(UnopenableDatabase, ListLoadAndDeleteSayWhy) {
+  for (const auto& c : cases()) {
+    SCOPED_TRACE(c.what);
+    start(c);
+    session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
+    session.call("refreshRecordList");
+    expectReport(c, 0);
+    EXPECT_EQ(db.cell("B14"), Value::number(1));
+
+    start(c);
+    db.put("C2", Value());
+    db.rangeAt("B14")->select();
+    session.user().answer(model::kAnswerNo).answer(model::kAnswerOk).answer(model::kAnswerOk);
+    session.call("loadSelectedRecord");
+    expectReport(c, 1);
+    EXPECT_EQ(db.cell("C2"), Value());
+
+    start(c);
+    db.rangeAt("B14")->select();
+    session.user()
+        .answer(model::kAnswerYes)
+        .answer(model::kAnswerOk)
+        .answer(model::kAnswerOk)
+        .answer(model::kAnswerOk);
+    session.call("deleteSelectedRecord");
+    expectReport(c, 2, 1);
+    EXPECT_EQ(session.debugLines()[0], "DELETE FROM ALL_DATA WHERE ID = 1");
+    ASSERT_EQ(prompts().size(), 4u);
+    EXPECT_EQ(prompts()[1], "ID : 1を削除します。");
+    EXPECT_EQ(prompts()[3].rfind("ID : 1 を削除できませんでした。\r\n", 0), 0u) << prompts()[3];
+  }
+}
+
+TEST_F(UnopenableDatabase, AFileLockedByAnotherWorkbookIsReported) {
+  Database other = Database::openExisting(file.string());
+  other.execute("BEGIN EXCLUSIVE");
+  start({"locked", file.string(), "locked"});
+  session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(false));
+  expectReport({"locked", file.string(), "locked"}, 0);
+  other.rollback();
 }
 
 TEST_F(RecordsDb, CreateRefusesAnExistingFileAndRelativePaths) {
