@@ -258,10 +258,13 @@ void loadSelectedRecord() {
   app.setEnableEvents(true);
 
   app.setScreenUpdating(false);
+  // The results of the previous job go first: a recalculation that refuses
+  // the loaded inputs ends the run, and its machining coordinates must not
+  // stay beside them for an NC program to be made from.
   hob->select();
+  singlecutter::clearAllSingleCutterResults();
   hob::recalculateHobGeneration();
   hob::selectAndScaleHobGenerationChart();
-  singlecutter::clearAllSingleCutterResults();
   hob::selectAndScaleSingleCutterChart();
   hob->select();
   app.setScreenUpdating(true);
