@@ -83,15 +83,8 @@ std::string cellAddress(int row, int column) {
   return std::string(1, static_cast<char>('A' + column - 1)) + std::to_string(row);
 }
 
-const JoinedField& fieldNamed(const char* column) {
-  for (const auto& f : joinedFields()) {
-    if (std::string(f.column) == column) return f;
-  }
-  fail(ErrorNumber::InvalidCall, std::string("no joined field ") + column);
-}
-
 void collectField(const char* column) {
-  const JoinedField& f = fieldNamed(column);
+  const JoinedField& f = joinedField(column);
   currentRecord().*f.field = joinedCells(*documentSheet(f.sheetType), f.cells);
 }
 
@@ -147,6 +140,13 @@ std::string joinedNumberText(double x) {
 }
 
 }  // namespace
+
+const JoinedField& joinedField(const std::string& column) {
+  for (const auto& f : joinedFields()) {
+    if (f.column == column) return f;
+  }
+  fail(ErrorNumber::InvalidCall, "no joined field " + column);
+}
 
 std::string joinValues(const std::vector<Value>& values) {
   std::string out;

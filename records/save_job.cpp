@@ -20,7 +20,6 @@ namespace {
 constexpr int kDbSheet = 33;
 
 // Values only ever travel as parameters; the texts name the table and columns.
-constexpr const char* kSelectById = "SELECT * FROM ALL_DATA WHERE ID = ?";
 constexpr const char* kInsert = "INSERT INTO ALL_DATA (createdDate) VALUES (?)";
 constexpr const char* kHeaderUpdate =
     "UPDATE ALL_DATA SET updateTime = ?, productionNum = ?, customerName = ?, partName = ?, partNum = ?, "
@@ -88,7 +87,7 @@ void protectList(model::Worksheet& sheet) {
 bool confirmChangedKeyFields() {
   JobRecord& r = currentRecord();
   ConnectionScope scope(true);
-  sqlText() = kSelectById;
+  sqlText() = kSelectRecordById;
   dbRecordset().open(sqlText(), {idParameter(r)}, dbConnection());
   bool found = false;
   if (!dbRecordset().eof()) {
@@ -119,7 +118,7 @@ bool confirmChangedKeyFields() {
 bool checkUpdateTime() {
   JobRecord& r = currentRecord();
   ConnectionScope scope(true);
-  sqlText() = kSelectById;
+  sqlText() = kSelectRecordById;
   const std::vector<Value> params = {idParameter(r)};
   traceStatement(sqlText(), params);
   dbRecordset().open(sqlText(), params, dbConnection());

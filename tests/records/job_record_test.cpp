@@ -41,6 +41,8 @@ TEST(JoinedValues, JoinsDefaultTextsWithOneSeparatorEach) {
   EXPECT_EQ(splitJoinedValues(",,"), (std::vector<std::string>{"", "", ""}));
   EXPECT_EQ(splitJoinedValues("20,0.5,OBD"), (std::vector<std::string>{"20", "0.5", "OBD"}));
   EXPECT_EQ(splitJoinedValues(""), (std::vector<std::string>{""}));
+  EXPECT_EQ(splitJoinedValues("a,,b,"), (std::vector<std::string>{"a", "", "b", ""}));
+  EXPECT_EQ(splitJoinedValues("1.5"), (std::vector<std::string>{"1.5"}));
 }
 
 TEST(JoinedValues, NumbersReadBackAsTheSameDouble) {

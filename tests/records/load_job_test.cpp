@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/runtime/convert.h"
+#include "records/job_record.h"
 #include "records/sqlite_db.h"
 #include "tests/singlecutter/cutter_workbook.h"
 #include "tests/support/temp_folder.h"
@@ -230,7 +231,7 @@ TEST_F(LoadJob, AToolThatDiffersFromTheToolListBecomesAnOldToolInColumnN) {
       EXPECT_EQ(toolColumn(14), columnN);
     } else {
       EXPECT_EQ(sheet(kTools).cell("N3"), Value::text(c.expectedName));
-      EXPECT_EQ(num(kTools, "N8"), std::stod(splitPieces(c.toolSpec)[4]));
+      EXPECT_EQ(num(kTools, "N8"), std::stod(splitJoinedValues(c.toolSpec)[4]));
       EXPECT_EQ(num(kTools, "N4"), 0.5);
     }
   }
@@ -330,12 +331,6 @@ TEST_F(LoadJob, AFailingSaveLoadsNothing) {
   EXPECT_EQ(num(kDbSheet, "C2"), 99);
   EXPECT_EQ(num(kHobSheet, "C5"), 31);
   EXPECT_EQ(num(kCoords, "C8"), 1.25);
-}
-
-TEST(SplitPieces, SplitsAtEveryComma) {
-  EXPECT_EQ(splitPieces(""), std::vector<std::string>{""});
-  EXPECT_EQ(splitPieces("a,,b,"), (std::vector<std::string>{"a", "", "b", ""}));
-  EXPECT_EQ(splitPieces("1.5"), std::vector<std::string>{"1.5"});
 }
 
 }  // namespace
