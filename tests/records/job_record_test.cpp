@@ -11,16 +11,12 @@
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
+#include "tests/records/record_sheets.h"
 
 namespace vel::records {
 namespace {
 
-constexpr const char* kDb = "データベース";
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kTools = "ｼﾝｸﾞﾙｶｯﾀｰ";
-constexpr const char* kSettings = "設定";
-constexpr const char* kNc = "調整&NCプログラム出力";
+using namespace sheet_names;
 
 std::size_t commas(const std::string& s) {
   return static_cast<std::size_t>(std::count(s.begin(), s.end(), ','));

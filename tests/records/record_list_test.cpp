@@ -166,11 +166,8 @@ TEST_F(RecordList, ADeleteThatFailsAfterItsNoticeSaysSoAndKeepsTheRow) {
   selectCell(kDbSheet, "B14");            // ID 7
   db().put("B15", Value::text("stale"));  // the list is not refreshed
   session.clearDebugLines();
-  session.user()
-      .answer(model::kAnswerYes)
-      .answer(model::kAnswerOk)
-      .answer(model::kAnswerOk)
-      .answer(model::kAnswerOk);
+  session.user().answer(model::kAnswerYes);  // then the notice and the two failure boxes
+  for (int i = 0; i < 3; ++i) session.user().answer(model::kAnswerOk);
   session.call("deleteSelectedRecord");
 
   const auto p = prompts();

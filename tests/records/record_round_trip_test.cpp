@@ -11,6 +11,7 @@
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "records/sqlite_db.h"
+#include "tests/records/record_sheets.h"
 #include "tests/support/temp_folder.h"
 
 namespace vel::records {
@@ -18,12 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDb = "データベース";
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kTools = "ｼﾝｸﾞﾙｶｯﾀｰ";
-constexpr const char* kSettings = "設定";
-constexpr const char* kNc = "調整&NCプログラム出力";
+using namespace sheet_names;
 
 // One joined column of ALL_DATA and its cells, in the order of its values.
 struct Field {

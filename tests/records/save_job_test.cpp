@@ -16,6 +16,7 @@
 #include "records/records_connection.h"
 #include "records/records_state.h"
 #include "records/sqlite_db.h"
+#include "tests/records/record_sheets.h"
 #include "tests/support/temp_folder.h"
 
 namespace vel::records {
@@ -23,10 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDb = "データベース";
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kTools = "ｼﾝｸﾞﾙｶｯﾀｰ";
+using namespace sheet_names;
 constexpr const char* kNotAdded = "データベースに未登録のデータを、ID";
 constexpr const char* kFailureNotice = "エラーが発生しました砂森へ不具合内容を連絡してください";
 const model::ProtectOptions kListProtection{true, true, true, true};
@@ -443,11 +441,8 @@ TEST_F(UnopenableDatabase, ListLoadAndDeleteSayWhy) {
 
     start(c);
     db.rangeAt("B14")->select();
-    session.user()
-        .answer(model::kAnswerYes)
-        .answer(model::kAnswerOk)
-        .answer(model::kAnswerOk)
-        .answer(model::kAnswerOk);
+    session.user().answer(model::kAnswerYes);  // then the notice and the two failure boxes
+    for (int i = 0; i < 3; ++i) session.user().answer(model::kAnswerOk);
     session.call("deleteSelectedRecord");
     expectReport(c, 2, 1);
     EXPECT_EQ(session.debugLines()[0], "DELETE FROM ALL_DATA WHERE ID = 1");
