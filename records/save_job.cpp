@@ -231,6 +231,7 @@ void saveToDatabase(bool& ok) {
     tx.commit();
   } catch (const Failure& f) {
     scope.close(false);
+    restoreProtection();
     reportDatabaseFailure(f.what());
     ok = false;
     return;

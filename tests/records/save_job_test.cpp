@@ -323,6 +323,8 @@ TEST_F(RecordsDb, FailedTransactionRollsBackAndKeepsTheHeader) {
       "CREATE TRIGGER refuse AFTER UPDATE OF HobGeneration ON ALL_DATA "
       "WHEN NEW.makeProg LIKE '%refused%' BEGIN SELECT RAISE(ABORT, 'refused value'); END");
   session.sheet("調整&NCプログラム出力")->put("C27", Value::text("refused"));
+  const bool wasProtected = db.isProtected();
+  const model::ProtectOptions protection = db.protectOptions();
   session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
   EXPECT_EQ(save(), Value::boolean(false));
 
@@ -336,7 +338,9 @@ TEST_F(RecordsDb, FailedTransactionRollsBackAndKeepsTheHeader) {
   // The header still names no row, so the next save is a new job again.
   EXPECT_EQ(db.cell("C2"), Value());
   EXPECT_EQ(db.cell("C3"), Value());
-  EXPECT_FALSE(db.isProtected());
+  EXPECT_TRUE(wasProtected);
+  EXPECT_TRUE(db.isProtected());  // as it was before the save
+  EXPECT_EQ(db.protectOptions(), protection);
   EXPECT_EQ(recordsState().connection, nullptr);
 
   session.sheet("調整&NCプログラム出力")->put("C27", Value::text("fine"));
@@ -460,6 +464,24 @@ TEST_F(UnopenableDatabase, AFileLockedByAnotherWorkbookIsReported) {
   EXPECT_EQ(save(), Value::boolean(false));
   expectReport({"locked", file.string(), "locked"}, 0);
   other.rollback();
+
+  // Another workbook in the middle of its save: the file opens and reads,
+  // and this save's transaction cannot begin.
+  other.begin();
+  db.put("C9", Value::text("waits"));
+  session.user().clearRecords();
+  session.clearDebugLines();
+  session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(false));
+  other.rollback();
+  const auto p = prompts();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0], kFailureNotice);
+  EXPECT_NE(p[1].find("locked"), std::string::npos) << p[1];
+  EXPECT_EQ(session.debugLines().back(), p[1]);
+  EXPECT_TRUE(db.isProtected());
+  EXPECT_EQ(db.protectOptions(), kListProtection);
+  EXPECT_EQ(stored(1, "comment"), Value::text(""));
 }
 
 TEST_F(RecordsDb, CreateRefusesAnExistingFileAndRelativePaths) {
