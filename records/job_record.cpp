@@ -1,6 +1,9 @@
 #include "records/job_record.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
@@ -41,15 +44,22 @@ std::vector<JoinedField> makeJoinedFields() {
       {"rootFinish", &JobRecord::rootFinish, kSetupSheetType, columnCells("D", rows), false},
       {"toothRough", &JobRecord::toothRough, kSetupSheetType, columnCells("E", rows), false},
       {"rootProcess", &JobRecord::rootProcess, kSetupSheetType, columnRun("G", 4, 6), true},
-      {"rootProcessX", &JobRecord::rootProcessX, kSetupSheetType, columnRun("G", kRootFirst, kRootLast), true},
-      {"rootProcessY", &JobRecord::rootProcessY, kSetupSheetType, columnRun("H", kRootFirst, kRootLast), true},
+      {"rootProcessX", &JobRecord::rootProcessX, kSetupSheetType, columnRun("G", kRootFirst, kRootLast),
+       true},
+      {"rootProcessY", &JobRecord::rootProcessY, kSetupSheetType, columnRun("H", kRootFirst, kRootLast),
+       true},
       {"roughProcess", &JobRecord::roughProcess, kSetupSheetType, columnRun("I", 4, 6), true},
-      {"roughProcessX", &JobRecord::roughProcessX, kSetupSheetType, columnRun("I", kRootFirst, kRoughLast), true},
-      {"roughProcessY", &JobRecord::roughProcessY, kSetupSheetType, columnRun("J", kRootFirst, kRoughLast), true},
-      {"roughProcessSetting", &JobRecord::roughProcessSetting, kSettingsSheetType, columnRun("P", 3, 7), false},
-      {"makeProg", &JobRecord::makeProg, kNcOutputSheetType,
-       {"C4", "C5", "C6", "C7", "C8", "C11", "C12", "C13", "C14", "C17", "C18", "C19", "C20", "C23", "C24",
-        "C27", "F4", "F5", "F6", "J4", "J5", "J6", "J7"},
+      {"roughProcessX", &JobRecord::roughProcessX, kSetupSheetType, columnRun("I", kRootFirst, kRoughLast),
+       true},
+      {"roughProcessY", &JobRecord::roughProcessY, kSetupSheetType, columnRun("J", kRootFirst, kRoughLast),
+       true},
+      {"roughProcessSetting", &JobRecord::roughProcessSetting, kSettingsSheetType, columnRun("P", 3, 7),
+       false},
+      {"makeProg",
+       &JobRecord::makeProg,
+       kNcOutputSheetType,
+       {"C4",  "C5",  "C6",  "C7",  "C8", "C11", "C12", "C13", "C14", "C17", "C18", "C19",
+        "C20", "C23", "C24", "C27", "F4", "F5",  "F6",  "J4",  "J5",  "J6",  "J7"},
        false},
   };
 }
@@ -59,27 +69,28 @@ Value cell(model::Worksheet& sheet, const std::string& address) { return sheet.r
 std::string joinedCells(model::Worksheet& sheet, const std::vector<std::string>& cells) {
   std::vector<Value> values;
   values.reserve(cells.size());
-  for (const auto& c : cells) values.push_back(cell(sheet, c));
+  for (const auto& c : cells) {
+    values.push_back(cell(sheet, c));
+    auto& withComma = recordsState().joinedCellWithComma;
+    if (!withComma && values.back().isText() && values.back().rawText().find(',') != std::string::npos)
+      withComma = CellName{sheet.name(), c};
+  }
   return joinValues(values);
 }
 
-const JoinedField& fieldNamed(const char* column) {
-  for (const auto& f : joinedFields()) {
-    if (std::string(f.column) == column) return f;
-  }
-  fail(ErrorNumber::InvalidCall, std::string("no joined field ") + column);
+// A1 address of a cell of the tool list's columns.
+std::string cellAddress(int row, int column) {
+  return std::string(1, static_cast<char>('A' + column - 1)) + std::to_string(row);
 }
 
 void collectField(const char* column) {
-  const JoinedField& f = fieldNamed(column);
+  const JoinedField& f = joinedField(column);
   currentRecord().*f.field = joinedCells(*documentSheet(f.sheetType), f.cells);
 }
 
 }  // namespace
 
-bool isNewRecord(const JobRecord& r) {
-  return r.ID.isEmpty() || (r.ID.isText() && r.ID.rawText().empty());
-}
+bool isNewRecord(const JobRecord& r) { return r.ID.isEmpty() || (r.ID.isText() && r.ID.rawText().empty()); }
 
 const std::vector<int>& pathColumnRows() {
   static const std::vector<int> rows = {4,  5,  6,  12, 13, 15, 16, 19, 20, 21, 22,
@@ -92,11 +103,57 @@ const std::vector<JoinedField>& joinedFields() {
   return fields;
 }
 
+namespace {
+
+// x with `digits` significant digits in the form of the default number
+// text: plain decimals for 1e-5 <= |x| < 1e15, else the host's exponent
+// form; no trailing zeros.
+std::string numberTextWithDigits(double x, int digits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
+  const char* e = std::strchr(buf, 'e');
+  const int exp10 = std::atoi(e + 1);
+  const auto trimZeros = [](std::string s) {
+    if (s.find('.') == std::string::npos) return s;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+  };
+  if (exp10 >= -5 && exp10 < 15) {
+    std::snprintf(buf, sizeof buf, "%.*f", std::max(0, digits - 1 - exp10), x);
+    return trimZeros(buf);
+  }
+  char exponent[16];
+  std::snprintf(exponent, sizeof exponent, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+  return trimZeros(std::string(static_cast<const char*>(buf), e)) + exponent;
+}
+
+// A joined number must read back as the very double the cell held, or every
+// save and load of the job would change it: the default text when its 15
+// digits do that (so whole numbers and short decimals keep the text they
+// always had), else the fewest further digits that do; 17 always do.
+std::string joinedNumberText(double x) {
+  std::string text = numberText(x);
+  for (int digits = 16; digits <= 17 && parseNumber(text) != x; ++digits)
+    text = numberTextWithDigits(x, digits);
+  return text;
+}
+
+}  // namespace
+
+const JoinedField& joinedField(const std::string& column) {
+  for (const auto& f : joinedFields()) {
+    if (f.column == column) return f;
+  }
+  fail(ErrorNumber::InvalidCall, "no joined field " + column);
+}
+
 std::string joinValues(const std::vector<Value>& values) {
   std::string out;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i) out += ',';
-    out += toText(values[i]);
+    out +=
+        values[i].type() == ValueType::Double ? joinedNumberText(values[i].rawDouble()) : toText(values[i]);
   }
   return out;
 }
@@ -146,8 +203,11 @@ double toDateSerial(const Value& v) {
 
 JobRecord& currentRecord() { return recordsState().record; }
 
+const std::optional<CellName>& joinedCellWithComma() { return recordsState().joinedCellWithComma; }
+
 void collectRecordData() {
   JobRecord& r = currentRecord();
+  recordsState().joinedCellWithComma.reset();
   auto db = documentSheet(kDatabaseSheet);
   r.ID = cell(*db, kIdCell);
   // A new job gets the current time whatever C3 and C4 show, so their
@@ -159,8 +219,8 @@ void collectRecordData() {
     r.createdDate = toDateSerial(cell(*db, kCreatedDateCell));
     r.updateTime = toDateSerial(cell(*db, kUpdateTimeCell));
   }
-  std::string JobRecord::*texts[5] = {&JobRecord::productionNum, &JobRecord::customerName, &JobRecord::partName,
-                                      &JobRecord::partNum, &JobRecord::comment};
+  std::string JobRecord::*texts[5] = {&JobRecord::productionNum, &JobRecord::customerName,
+                                      &JobRecord::partName, &JobRecord::partNum, &JobRecord::comment};
   for (int i = 0; i < 5; ++i) r.*texts[i] = toText(cell(*db, kHeaderTextCells[i]));
 
   auto hob = documentSheet(kHobGenerationSheetType);
@@ -176,13 +236,16 @@ void collectRecordData() {
   for (int c = kToolFirstColumn; c <= kToolLastColumn && toolColumn == 0; ++c) {
     if (toText(tools->cells(kToolNameRow, c)->value()) == r.ToolName) toolColumn = c;
   }
-  if (toolColumn == 0) fail(ErrorNumber::SubscriptRange, "the tool '" + r.ToolName + "' is not in the tool list");
-  std::vector<Value> dimensions;
-  for (int k = 0; k < kToolSpecCount; ++k) dimensions.push_back(tools->cells(kToolFirstSpecRow + k, toolColumn)->value());
-  r.toolSpec = joinValues(dimensions);
+  if (toolColumn == 0)
+    fail(ErrorNumber::SubscriptRange, "the tool '" + r.ToolName + "' is not in the tool list");
+  std::vector<std::string> dimensions;
+  for (int k = 0; k < kToolSpecCount; ++k)
+    dimensions.push_back(cellAddress(kToolFirstSpecRow + k, toolColumn));
+  r.toolSpec = joinedCells(*tools, dimensions);
 
-  for (const char* f : {"toothFinish", "rootFinish", "toothRough", "rootProcess", "rootProcessX", "rootProcessY",
-                        "roughProcess", "roughProcessX", "roughProcessY", "roughProcessSetting", "makeProg"}) {
+  for (const char* f :
+       {"toothFinish", "rootFinish", "toothRough", "rootProcess", "rootProcessX", "rootProcessY",
+        "roughProcess", "roughProcessX", "roughProcessY", "roughProcessSetting", "makeProg"}) {
     collectField(f);
   }
 }

@@ -7,6 +7,7 @@
 // when the record is read back.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,11 @@ inline constexpr const char* kIdCell = "C2";
 inline constexpr const char* kCreatedDateCell = "C3";
 inline constexpr const char* kUpdateTimeCell = "C4";
 inline constexpr const char* kHeaderTextCells[5] = {"C5", "C6", "C7", "C8", "C9"};
+inline constexpr const char* kHeaderTextColumns[5] = {"productionNum", "customerName", "partName", "partNum",
+                                                      "comment"};
 // Z, Mn, Pa, Beta on ホブ創成図.
 inline constexpr const char* kGearDataCells[4] = {"C5", "C6", "C7", "C8"};
+inline constexpr const char* kGearDataColumns[4] = {"Z", "Mn", "Pa", "Beta"};
 inline constexpr const char* kToolNameCell = "M2";  // on ｼﾝｸﾞﾙｶｯﾀｰ創成図
 // The tool list: names in row 3 of D..N, the six dimensions in rows 4..9.
 inline constexpr int kToolFirstColumn = 4;
@@ -35,8 +39,11 @@ inline constexpr int kToolNameRow = 3;
 inline constexpr int kToolFirstSpecRow = 4;
 inline constexpr int kToolSpecCount = 6;
 
+// The stored row of one job.
+inline constexpr const char* kSelectRecordById = "SELECT * FROM ALL_DATA WHERE ID = ?";
+
 struct JobRecord {
-  Value ID;  // C2 as the cell holds it: Empty for a job never saved
+  Value ID;                // C2 as the cell holds it: Empty for a job never saved
   double createdDate = 0;  // OLE date serials
   double updateTime = 0;
   std::string productionNum;
@@ -79,8 +86,11 @@ struct JoinedField {
   bool listDownFromFirst;
 };
 // The twelve fixed-cell fields, in record order (HobGeneration, then
-// toothFinish .. makeProg).
+// toothFinish .. makeProg). The collection reads these cells and loading
+// writes them back: this is the one list of them.
 const std::vector<JoinedField>& joinedFields();
+// One of them by its column; any other name fails.
+const JoinedField& joinedField(const std::string& column);
 
 // The 22 rows of the path columns C, D, E of ｼﾝｸﾞﾙｶｯﾀｰ創成図.
 const std::vector<int>& pathColumnRows();
@@ -97,6 +107,16 @@ double toDateSerial(const Value& v);
 
 // The current record (module state).
 JobRecord& currentRecord();
+
+// A cell by its sheet's name and its address.
+struct CellName {
+  std::string sheet;
+  std::string address;
+};
+// The first cell of a joined field whose text held a "," at the last
+// collection: the stored form cannot keep such a value apart from the next
+// one, so a save must not store it. None when every value can be stored.
+const std::optional<CellName>& joinedCellWithComma();
 
 // Fills the current record from the cells. Reads only.
 void collectRecordData();

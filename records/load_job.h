@@ -5,13 +5,7 @@
 // single-cutter result cleared.
 #pragma once
 
-#include <string>
-#include <vector>
-
 namespace vel::records {
-
-// The text split at every ","; an empty text gives one empty piece.
-std::vector<std::string> splitPieces(const std::string& joined);
 
 // Restores the job of the selected list row, after offering to save the
 // current one; ends with ホブ創成図 selected.

@@ -80,7 +80,7 @@ void applyListProtection(model::Worksheet& sheet) {
 
 void refreshRecordList() {
   std::vector<std::array<Value, kRecordColumns>> rows;
-  {
+  try {
     ConnectionScope scope(true);
     sqlText() = kSelectAll;
     Recordset& rs = dbRecordset();
@@ -95,6 +95,9 @@ void refreshRecordList() {
     }
     rs.close();
     scope.close(false);
+  } catch (const Failure& f) {
+    reportDatabaseFailure(f.what());
+    endRun();
   }
 
   auto sheet = databaseSheet();
@@ -158,13 +161,17 @@ void deleteSelectedRecord() {
     return;
   }
   msgBox("ID : " + idText + "を削除します。");
-  {
+  try {
     sqlText() = kDeleteById;
     const std::vector<Value> params = {Value::longValue(id)};
     traceStatement(sqlText(), params);
     ConnectionScope scope(false);
     dbConnection().execute(sqlText(), params);
     scope.close(false);
+  } catch (const Failure& f) {
+    // The notice above announced the delete: say that it did not happen.
+    reportDatabaseFailure("ID : " + idText + " を削除できませんでした。" + strings().crLf + f.what());
+    endRun();
   }
   refreshRecordList();
   sortRecordList();

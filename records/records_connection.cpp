@@ -108,6 +108,12 @@ void chooseDatabaseFile() {
 
 void createRecordsDatabase(const std::string& path) { Database::createNew(path); }
 
+void reportDatabaseFailure(const std::string& reason) {
+  msgBox("エラーが発生しました砂森へ不具合内容を連絡してください");
+  msgBox(reason);
+  debugPrint(reason);
+}
+
 // ---- Trace
 
 std::string tracedStatement(const std::string& sql, const std::vector<Value>& params) {
@@ -123,8 +129,10 @@ std::string tracedStatement(const std::string& sql, const std::vector<Value>& pa
       out += c;
     } else if (c == '?' && next < params.size()) {
       const Value& v = params[next++];
-      if (v.type() == ValueType::Null) out += "Null";
-      else out += toText(v);
+      if (v.type() == ValueType::Null)
+        out += "Null";
+      else
+        out += toText(v);
     } else {
       out += c;
     }

@@ -53,8 +53,8 @@ void chooseDatabaseFile();
 void createRecordsDatabase(const std::string& path);
 
 // The connection objects of the running command.
-Database& dbConnection();    // fails when no connection is held
-Recordset& dbRecordset();    // fails when no recordset is held
+Database& dbConnection();  // fails when no connection is held
+Recordset& dbRecordset();  // fails when no recordset is held
 std::string& sqlText();
 
 // Opens on construction and releases on destruction, whatever happened in
@@ -82,6 +82,10 @@ class ConnectionScope {
  private:
   bool closed_ = false;
 };
+
+// Tells the user that the records database failed a command: the failure
+// notice, then the reason, which also goes to the debug output.
+void reportDatabaseFailure(const std::string& reason);
 
 // The statement text with each "?" replaced, left to right, by the default
 // text of its bound value (dates as date texts, NULL as "Null"). Question

@@ -7,6 +7,7 @@ void RecordsState::reset() {
   connection.reset();
   sqlText.clear();
   record = JobRecord{};
+  joinedCellWithComma.reset();
 }
 
 RecordsState& recordsState() {

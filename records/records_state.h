@@ -16,6 +16,7 @@ struct RecordsState {
   std::unique_ptr<Recordset> recordset;  // dbRecordset
   std::string sqlText;
   JobRecord record;
+  std::optional<CellName> joinedCellWithComma;  // of the last collection
 
   // Back to the initial state; releasing the objects closes them.
   void reset();

@@ -1,5 +1,8 @@
 #include "records/save_job.h"
 
+#include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,11 +20,14 @@ namespace {
 constexpr int kDbSheet = 33;
 
 // Values only ever travel as parameters; the texts name the table and columns.
-constexpr const char* kSelectById = "SELECT * FROM ALL_DATA WHERE ID = ?";
 constexpr const char* kInsert = "INSERT INTO ALL_DATA (createdDate) VALUES (?)";
 constexpr const char* kHeaderUpdate =
     "UPDATE ALL_DATA SET updateTime = ?, productionNum = ?, customerName = ?, partName = ?, partNum = ?, "
     "comment = ?, Z = ?, Mn = ?, Pa = ?, Beta = ?, ToolName = ? WHERE ID = ?";
+// The header update of a job saved before also names the update time that
+// the check found: run inside the transaction, it cannot overwrite a save
+// that another workbook committed after the check.
+constexpr const char* kUnchangedSince = " AND updateTime = ?";
 constexpr const char* kJoinedUpdate =
     "UPDATE ALL_DATA SET HobGeneration = ?, toolSpec = ?, toothFinish = ?, rootFinish = ?, toothRough = ?, "
     "rootProcess = ?, rootProcessX = ?, rootProcessY = ?, roughProcess = ?, roughProcessX = ?, "
@@ -36,13 +42,35 @@ std::string storedText(const Value& v) { return v.type() == ValueType::Null ? st
 // never equals a number of the sheet.
 bool sameNumber(const Value& stored, double value) { return stored.isNumeric() && toDouble(stored) == value; }
 
-// Runs a statement that must change the job's row: when it changes none,
-// the row went away since the checks, which must not pass for a save.
-void runOnRow(const char* sql, const std::vector<Value>& params) {
+// Runs a statement on the job's row; the number of rows it changed.
+int runOnRow(const std::string& sql, const std::vector<Value>& params) {
   sqlText() = sql;
   traceStatement(sqlText(), params);
-  if (dbConnection().execute(sqlText(), params) == 0)
+  return dbConnection().execute(sqlText(), params);
+}
+
+// A statement that must change the job's row: when it changes none, the
+// row went away since the checks, which must not pass for a save.
+void runOnExistingRow(const std::string& sql, const std::vector<Value>& params) {
+  if (runOnRow(sql, params) == 0)
     fail(ErrorNumber::HostCall, "no record with ID " + toText(params.back()) + " to update");
+}
+
+// Update times have whole seconds: a save in the same second as the stored
+// one, or after a save by a workbook whose clock runs ahead, takes the next
+// second, so that every save moves the stored time forward.
+double updateTimeAfter(double stored) {
+  const double now = nowSerial();
+  if (now > stored) return now;
+  const double second = std::floor(stored * 86400.0 + 0.5) + 1;
+  const double days = std::floor(second / 86400.0);
+  return days + (second - days * 86400.0) / 86400.0;
+}
+
+void refuseStaleUpdateTime(bool& ok) {
+  msgBox("更新日時が不整合です。" + strings().crLf + "処理を中止します。");
+  documentSheet(kDbSheet)->select();
+  ok = false;
 }
 
 void protectList(model::Worksheet& sheet) {
@@ -59,7 +87,7 @@ void protectList(model::Worksheet& sheet) {
 bool confirmChangedKeyFields() {
   JobRecord& r = currentRecord();
   ConnectionScope scope(true);
-  sqlText() = kSelectById;
+  sqlText() = kSelectRecordById;
   dbRecordset().open(sqlText(), {idParameter(r)}, dbConnection());
   bool found = false;
   if (!dbRecordset().eof()) {
@@ -90,14 +118,14 @@ bool confirmChangedKeyFields() {
 bool checkUpdateTime() {
   JobRecord& r = currentRecord();
   ConnectionScope scope(true);
-  sqlText() = kSelectById;
+  sqlText() = kSelectRecordById;
   const std::vector<Value> params = {idParameter(r)};
   traceStatement(sqlText(), params);
   dbRecordset().open(sqlText(), params, dbConnection());
   const Value stored = dbRecordset().field("updateTime");
   scope.close(true);
   if (!sameNumber(stored, r.updateTime)) return false;
-  r.updateTime = nowSerial();
+  r.updateTime = updateTimeAfter(r.updateTime);
   return true;
 }
 
@@ -112,53 +140,99 @@ void insertRecord() {
   r.ID = Value::longValue(static_cast<int32_t>(id));
 }
 
-void updateRecord() {
+bool updateRecord(std::optional<double> storedUpdateTime) {
   const JobRecord& r = currentRecord();
   const Value id = idParameter(r);
-  runOnRow(kHeaderUpdate, {Value::date(r.updateTime), Value::text(r.productionNum), Value::text(r.customerName),
-                           Value::text(r.partName), Value::text(r.partNum), Value::text(r.comment),
-                           Value::number(r.Z), Value::number(r.Mn), Value::number(r.Pa), Value::number(r.Beta),
-                           Value::text(r.ToolName), id});
-  runOnRow(kJoinedUpdate, {Value::text(r.HobGeneration), Value::text(r.toolSpec), Value::text(r.toothFinish),
-                           Value::text(r.rootFinish), Value::text(r.toothRough), Value::text(r.rootProcess),
-                           Value::text(r.rootProcessX), Value::text(r.rootProcessY), Value::text(r.roughProcess),
-                           Value::text(r.roughProcessX), Value::text(r.roughProcessY),
-                           Value::text(r.roughProcessSetting), Value::text(r.makeProg), id});
+  std::vector<Value> header = {
+      Value::date(r.updateTime), Value::text(r.productionNum), Value::text(r.customerName),
+      Value::text(r.partName),   Value::text(r.partNum),       Value::text(r.comment),
+      Value::number(r.Z),        Value::number(r.Mn),          Value::number(r.Pa),
+      Value::number(r.Beta),     Value::text(r.ToolName),      id};
+  if (storedUpdateTime) {
+    header.push_back(Value::date(*storedUpdateTime));
+    if (runOnRow(std::string(kHeaderUpdate) + kUnchangedSince, header) == 0) return false;
+  } else {
+    runOnExistingRow(kHeaderUpdate, header);
+  }
+  runOnExistingRow(kJoinedUpdate,
+                   {Value::text(r.HobGeneration), Value::text(r.toolSpec), Value::text(r.toothFinish),
+                    Value::text(r.rootFinish), Value::text(r.toothRough), Value::text(r.rootProcess),
+                    Value::text(r.rootProcessX), Value::text(r.rootProcessY), Value::text(r.roughProcess),
+                    Value::text(r.roughProcessX), Value::text(r.roughProcessY),
+                    Value::text(r.roughProcessSetting), Value::text(r.makeProg), id});
+  return true;
 }
 
 void saveToDatabase(bool& ok) {
   collectRecordData();
   JobRecord& r = currentRecord();
+  if (const auto& cell = joinedCellWithComma()) {
+    msgBox(cell->sheet + " のセル " + cell->address + " に「,」が含まれています。" + strings().crLf +
+           "「,」を含む値はデータベースに保存できません。" + strings().crLf + "処理を中止します。");
+    ok = false;
+    return;
+  }
   const bool isNew = isNewRecord(r);
+  std::optional<double> storedUpdateTime;
   if (!isNew) {
-    if (!confirmChangedKeyFields()) {
+    bool exists = false, current = false;
+    storedUpdateTime = r.updateTime;
+    try {
+      exists = confirmChangedKeyFields();
+      current = exists && checkUpdateTime();
+    } catch (const Failure& f) {
+      // The file cannot be opened or read: nothing was written.
+      reportDatabaseFailure(f.what());
+      ok = false;
+      return;
+    }
+    if (!exists) {
       msgBox("ID : " + toText(r.ID) + " は存在しません。" + strings().crLf + "処理を中止します。");
       ok = false;
       return;
     }
-    if (!checkUpdateTime()) {
-      msgBox("更新日時が不整合です。" + strings().crLf + "処理を中止します。");
-      documentSheet(kDbSheet)->select();
-      ok = false;
+    if (!current) {
+      refuseStaleUpdateTime(ok);
       return;
     }
   }
 
   auto sheet = documentSheet(kDbSheet);
+  const bool wasProtected = sheet->isProtected();
+  const model::ProtectOptions protection = sheet->protectOptions();
+  const auto restoreProtection = [&] {
+    if (wasProtected) sheet->protect(protection);
+  };
   sheet->unprotect();
-  ConnectionScope scope(false);
+  std::unique_ptr<ConnectionScope> opened;
+  try {
+    opened = std::make_unique<ConnectionScope>(false);
+  } catch (const Failure& f) {
+    restoreProtection();
+    reportDatabaseFailure(f.what());
+    ok = false;
+    return;
+  }
+  ConnectionScope& scope = *opened;
   try {
     // Leaving this block without the commit rolls the transaction back, and
     // only a transaction that is still active.
     Transaction tx(dbConnection());
     if (isNew) insertRecord();
-    updateRecord();
+    if (!updateRecord(storedUpdateTime)) {
+      // Another workbook saved the job after the check: the same refusal
+      // as the check's, with the sheet as the check leaves it.
+      tx.rollback();
+      scope.close(false);
+      restoreProtection();
+      refuseStaleUpdateTime(ok);
+      return;
+    }
     tx.commit();
   } catch (const Failure& f) {
     scope.close(false);
-    msgBox("エラーが発生しました砂森へ不具合内容を連絡してください");
-    msgBox(f.what());
-    debugPrint(f.what());
+    restoreProtection();
+    reportDatabaseFailure(f.what());
     ok = false;
     return;
   }

@@ -3,6 +3,8 @@
 // checks. The insert and the updates run in one transaction.
 #pragma once
 
+#include <optional>
+
 namespace vel::records {
 
 // ok: set by the caller to true; false when the save was refused or its
@@ -18,6 +20,9 @@ bool checkUpdateTime();
 // are written after the commit).
 void insertRecord();
 // The header update and the joined-values update of the record's row.
-void updateRecord();
+// Given the update time that the check found stored, the header update
+// changes the row only while it still holds that time; false when it did
+// not (another workbook saved the job since), and nothing is changed then.
+bool updateRecord(std::optional<double> storedUpdateTime = std::nullopt);
 
 }  // namespace vel::records

@@ -53,7 +53,7 @@ sqlite3* openHandle(const std::string& path, int flags) {
   if (rc != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
-    fail(ErrorNumber::HostCall, "cannot open the records database '" + path + "': " + msg);
+    fail(ErrorNumber::HostCall, "データベースファイルを開けません: " + path + " (" + msg + ")");
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   return db;
@@ -200,12 +200,18 @@ Database& Database::operator=(Database&& other) noexcept {
 }
 
 Database Database::openExisting(const std::string& path) {
-  if (path.empty()) fail(ErrorNumber::HostCall, "no records database file given");
+  if (path.empty()) fail(ErrorNumber::HostCall, "データベースファイルが指定されていません。");
   Database db(openHandle(path, SQLITE_OPEN_READWRITE));
   // SQLite reads the file lazily; look at the table now so that a file that
-  // is no records database fails at the open, not in the middle of a save.
-  Statement probe(db, "SELECT ID FROM ALL_DATA WHERE 0");
-  probe.step();
+  // is no records database, or one that another workbook keeps locked, fails
+  // at the open, not in the middle of a save.
+  sqlite3_stmt* probe = nullptr;
+  int rc = sqlite3_prepare_v2(db.db_, "SELECT ID FROM ALL_DATA WHERE 0", -1, &probe, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(probe);
+  const std::string msg = sqlite3_errmsg(db.db_);
+  sqlite3_finalize(probe);
+  if (rc != SQLITE_OK && rc != SQLITE_DONE)
+    fail(ErrorNumber::HostCall, "データベースファイルを読めません: " + path + " (" + msg + ")");
   return db;
 }
 

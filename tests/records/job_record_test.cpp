@@ -11,18 +11,16 @@
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
+#include "tests/records/record_sheets.h"
 
 namespace vel::records {
 namespace {
 
-constexpr const char* kDb = "データベース";
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kTools = "ｼﾝｸﾞﾙｶｯﾀｰ";
-constexpr const char* kSettings = "設定";
-constexpr const char* kNc = "調整&NCプログラム出力";
+using namespace sheet_names;
 
-std::size_t commas(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), ',')); }
+std::size_t commas(const std::string& s) {
+  return static_cast<std::size_t>(std::count(s.begin(), s.end(), ','));
+}
 
 TEST(JoinedValues, JoinsDefaultTextsWithOneSeparatorEach) {
   struct Case {
@@ -39,6 +37,36 @@ TEST(JoinedValues, JoinsDefaultTextsWithOneSeparatorEach) {
   EXPECT_EQ(splitJoinedValues(",,"), (std::vector<std::string>{"", "", ""}));
   EXPECT_EQ(splitJoinedValues("20,0.5,OBD"), (std::vector<std::string>{"20", "0.5", "OBD"}));
   EXPECT_EQ(splitJoinedValues(""), (std::vector<std::string>{""}));
+  EXPECT_EQ(splitJoinedValues("a,,b,"), (std::vector<std::string>{"a", "", "b", ""}));
+  EXPECT_EQ(splitJoinedValues("1.5"), (std::vector<std::string>{"1.5"}));
+}
+
+TEST(JoinedValues, NumbersReadBackAsTheSameDouble) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {20, "20"},  // whole numbers keep their old form, without a point
+      {-3, "-3"},
+      {0.5, "0.5"},
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1.0 / 3, "0.3333333333333333"},
+      {2.0 / 3, "0.6666666666666666"},
+      {3.14159265358979, "3.14159265358979"},
+      {123456.78901234567, "123456.78901234567"},
+      {0.000012345678901234567, "0.000012345678901234568"},
+      {1e-7, "1E-07"},
+      {1.0 / 3e7, "3.3333333333333334E-08"},
+      {1e20, "1E+20"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = joinValues({Value::number(c.value)});
+    EXPECT_EQ(text, c.text);
+    const auto back = parseNumber(text);
+    ASSERT_TRUE(back.has_value()) << text;
+    EXPECT_EQ(*back, c.value) << text;
+  }
 }
 
 TEST(JoinedValues, HeaderDatesReadFromValuesAndTexts) {
@@ -80,10 +108,10 @@ class CollectJob : public ::testing::Test {
     }
     setup.put("C4", 1.0);
     setup.put("C33", 3.0);
-    setup.put("C7", 55.0);   // not in the record
+    setup.put("C7", 55.0);  // not in the record
     setup.put("G13", 0.25);
     setup.put("J80", 8.0);
-    setup.put("J81", 9.0);   // below the stored rows
+    setup.put("J81", 9.0);  // below the stored rows
     session.sheet(kSettings)->put("P7", 5.0);
     session.sheet(kNc)->put("C4", Value::text("first"));
     session.sheet(kNc)->put("J7", Value::text("last"));
@@ -149,7 +177,7 @@ TEST_F(CollectJob, ToolLookupMatchesTheNameTextExactly) {
     bool found;
   } cases[] = {
       {Value::text("t1"), nullptr, Value(), true},
-      {Value::text("T1 "), nullptr, Value(), false},   // trailing blank
+      {Value::text("T1 "), nullptr, Value(), false},  // trailing blank
       {Value::text("T9"), nullptr, Value(), false},
       {Value::text("25"), "G3", Value::number(25), true},  // a number's text
       {Value(), nullptr, Value(), true},                   // first empty name cell, G3
@@ -157,8 +185,10 @@ TEST_F(CollectJob, ToolLookupMatchesTheNameTextExactly) {
   for (const auto& c : cases) {
     setup.put("M2", c.toolName);
     if (c.nameCell) tools.put(c.nameCell, c.nameValue);
-    if (c.found) EXPECT_NO_THROW(collectRecordData()) << toText(c.toolName);
-    else EXPECT_THROW(collectRecordData(), Failure) << toText(c.toolName);
+    if (c.found)
+      EXPECT_NO_THROW(collectRecordData()) << toText(c.toolName);
+    else
+      EXPECT_THROW(collectRecordData(), Failure) << toText(c.toolName);
     if (c.nameCell) tools.put(c.nameCell, Value());
   }
 

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "host/runtime/convert.h"
+#include "records/job_record.h"
 #include "records/sqlite_db.h"
-#include "tests/support/temp_folder.h"
 #include "tests/singlecutter/cutter_workbook.h"
+#include "tests/support/temp_folder.h"
 
 namespace vel::records {
 namespace {
@@ -230,7 +231,7 @@ TEST_F(LoadJob, AToolThatDiffersFromTheToolListBecomesAnOldToolInColumnN) {
       EXPECT_EQ(toolColumn(14), columnN);
     } else {
       EXPECT_EQ(sheet(kTools).cell("N3"), Value::text(c.expectedName));
-      EXPECT_EQ(num(kTools, "N8"), std::stod(splitPieces(c.toolSpec)[4]));
+      EXPECT_EQ(num(kTools, "N8"), std::stod(splitJoinedValues(c.toolSpec)[4]));
       EXPECT_EQ(num(kTools, "N4"), 0.5);
     }
   }
@@ -290,6 +291,26 @@ TEST_F(LoadJob, ARecordThatCannotBeLoadedWritesNothing) {
   }
 }
 
+TEST_F(LoadJob, ARefusedRecalculationLeavesNoResultsOfThePreviousJob) {
+  auto job = storedJob();
+  // A tip radius that the hob profile refuses (piece 11 is C22).
+  job["HobGeneration"] =
+      Value::text("歯直転位係数,0,0,0,44,35,1,10,2.5,3.14159265358979,4.5,5,なし,0,0,なし,0,0,0,,");
+  store(job);
+  sheet("計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）").put("B7", Value::number(2.5));
+  sheet("計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）").put("B4", Value::number(3.5));
+  session.user().answer(model::kAnswerNo).answer(model::kAnswerOk);
+  call("loadSelectedRecord");
+
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_NE(boxes()[1].prompt.find("刃先R"), std::string::npos) << boxes()[1].prompt;
+  EXPECT_EQ(num(kHobSheet, "C22"), 5);  // the loaded inputs stay
+  EXPECT_EQ(num(kNcSheet, "J7"), 822);
+  EXPECT_TRUE(sheet(kCoords).cell("C8").isEmpty());
+  EXPECT_TRUE(sheet("計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）").cell("B7").isEmpty());
+  EXPECT_TRUE(sheet("計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）").cell("B4").isEmpty());
+}
+
 TEST_F(LoadJob, NoSelectionAsksNothing) {
   store(storedJob());
   sheet(kDbSheet).rangeAt("B12")->select();
@@ -310,12 +331,6 @@ TEST_F(LoadJob, AFailingSaveLoadsNothing) {
   EXPECT_EQ(num(kDbSheet, "C2"), 99);
   EXPECT_EQ(num(kHobSheet, "C5"), 31);
   EXPECT_EQ(num(kCoords, "C8"), 1.25);
-}
-
-TEST(SplitPieces, SplitsAtEveryComma) {
-  EXPECT_EQ(splitPieces(""), std::vector<std::string>{""});
-  EXPECT_EQ(splitPieces("a,,b,"), (std::vector<std::string>{"a", "", "b", ""}));
-  EXPECT_EQ(splitPieces("1.5"), std::vector<std::string>{"1.5"});
 }
 
 }  // namespace

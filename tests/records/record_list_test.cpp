@@ -150,9 +150,36 @@ TEST_F(RecordList, AnEmptyDatabaseEmptiesTheTableAndStopsTheRun) {
 TEST_F(RecordList, AMissingDatabaseFileFailsWithoutCreatingOne) {
   const std::string missing = (dir / "nothing.db").string();
   db().put("R7", Value::text(missing));
+  session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
   session.call("refreshRecordList");
   EXPECT_FALSE(fs::exists(missing));
-  EXPECT_TRUE(prompts().empty());
+  EXPECT_EQ(prompts().size(), 2u);  // the failure notice and its reason
+}
+
+TEST_F(RecordList, ADeleteThatFailsAfterItsNoticeSaysSoAndKeepsTheRow) {
+  fillThree();
+  session.call("refreshRecordList");
+  {
+    auto d = Database::openExisting(dbPath);
+    d.execute("CREATE TRIGGER keep BEFORE DELETE ON ALL_DATA BEGIN SELECT RAISE(ABORT, 'kept'); END");
+  }
+  selectCell(kDbSheet, "B14");            // ID 7
+  db().put("B15", Value::text("stale"));  // the list is not refreshed
+  session.clearDebugLines();
+  session.user().answer(model::kAnswerYes);  // then the notice and the two failure boxes
+  for (int i = 0; i < 3; ++i) session.user().answer(model::kAnswerOk);
+  session.call("deleteSelectedRecord");
+
+  const auto p = prompts();
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_EQ(p[1], "ID : 7を削除します。");
+  EXPECT_EQ(p[2], "エラーが発生しました砂森へ不具合内容を連絡してください");
+  EXPECT_EQ(p[3].rfind("ID : 7 を削除できませんでした。\r\n", 0), 0u) << p[3];
+  EXPECT_NE(p[3].find("kept"), std::string::npos) << p[3];
+  EXPECT_EQ(session.debugLines(), (std::vector<std::string>{"DELETE FROM ALL_DATA WHERE ID = 7", p[3]}));
+  EXPECT_EQ(storedCount(), 3);
+  EXPECT_EQ(db().cell("B15"), Value::text("stale"));
+  EXPECT_TRUE(session.user().unexpected().empty());
 }
 
 TEST_F(RecordList, SelectionRefusalsAskNothingAndDeleteNothing) {

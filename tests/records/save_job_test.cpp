@@ -7,29 +7,27 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/runtime/convert.h"
-#include "tests/support/temp_folder.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "records/records_connection.h"
 #include "records/records_state.h"
 #include "records/sqlite_db.h"
+#include "tests/records/record_sheets.h"
+#include "tests/support/temp_folder.h"
 
 namespace vel::records {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDb = "データベース";
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kTools = "ｼﾝｸﾞﾙｶｯﾀｰ";
+using namespace sheet_names;
 constexpr const char* kNotAdded = "データベースに未登録のデータを、ID";
 constexpr const char* kFailureNotice = "エラーが発生しました砂森へ不具合内容を連絡してください";
 const model::ProtectOptions kListProtection{true, true, true, true};
-
 
 class RecordsDb : public ::testing::Test {
  protected:
@@ -116,10 +114,12 @@ TEST_F(RecordsDb, NewJobIsInsertedThenFilledAndNamedInTheHeader) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "INSERT INTO ALL_DATA (createdDate) VALUES (" + dateText(c3.rawDouble()) + ")");
   EXPECT_EQ(lines[1].rfind("UPDATE ALL_DATA SET updateTime = " + dateText(c4.rawDouble()) +
-                               ", productionNum = P-001, customerName = , partName = Pinion,", 0),
+                               ", productionNum = P-001, customerName = , partName = Pinion,",
+                           0),
             0u)
       << lines[1];
-  EXPECT_NE(lines[1].find("Z = 30, Mn = 2, Pa = 20, Beta = 15.5, ToolName = T1 WHERE ID = 1"), std::string::npos);
+  EXPECT_NE(lines[1].find("Z = 30, Mn = 2, Pa = 20, Beta = 15.5, ToolName = T1 WHERE ID = 1"),
+            std::string::npos);
   EXPECT_EQ(lines[2].rfind("UPDATE ALL_DATA SET HobGeneration = ", 0), 0u);
   EXPECT_NE(lines[2].find("toolSpec = 12.5,,,,,, toothFinish"), std::string::npos);
   EXPECT_NE(lines[2].find(" WHERE ID = 1"), std::string::npos);
@@ -203,10 +203,110 @@ TEST_F(RecordsDb, RefusalsLeaveTheDatabaseAsItWas) {
   EXPECT_EQ(session.debugLines()[0], "SELECT * FROM ALL_DATA WHERE ID = 1");
 }
 
+TEST_F(RecordsDb, ASaveWaitingOnAnotherWorkbooksLockDoesNotOverwriteItsSave) {
+  session.user().answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  db.put("C9", Value::text("mine"));
+
+  // Another workbook saves the same job: it holds the write lock when this
+  // save reads the stored update time, and commits while this save waits
+  // for the lock.
+  Database other = Database::openExisting(file.string());
+  other.begin();
+  other.execute("UPDATE ALL_DATA SET comment = ?, updateTime = updateTime + 1.0 / 86400 WHERE ID = 1",
+                {Value::text("theirs")});
+  std::thread commitLater([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.commit();
+  });
+  session.user().clearRecords();
+  session.user().answer(model::kAnswerOk);
+  const Value ok = save();
+  commitLater.join();
+
+  EXPECT_EQ(ok, Value::boolean(false));
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"更新日時が不整合です。\r\n処理を中止します。"}));
+  EXPECT_EQ(stored(1, "comment"), Value::text("theirs"));
+  EXPECT_EQ(session.application().activeSheet()->name(), kDb);
+  EXPECT_TRUE(db.isProtected());
+  EXPECT_EQ(db.protectOptions(), kListProtection);
+  EXPECT_EQ(recordsState().connection, nullptr);
+}
+
+TEST_F(RecordsDb, EverySaveMovesTheStoredUpdateTimeForward) {
+  session.user().answer(model::kAnswerOk).answer(model::kAnswerOk).answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  // The row was last saved in this very second, or by a workbook whose
+  // clock runs ahead: the next save must still give it a later time, or a
+  // workbook that loaded the earlier save would pass the check.
+  const double ahead = nowSerial() + 1.0 / 24;
+  runSql("UPDATE ALL_DATA SET updateTime = ? WHERE ID = 1", {Value::date(ahead)});
+  db.put("C4", Value::date(ahead));
+  ASSERT_EQ(save(), Value::boolean(true));
+  const Value after = stored(1, "updateTime");
+  ASSERT_EQ(after.type(), ValueType::Date);
+  EXPECT_GT(after.rawDouble(), ahead);
+  EXPECT_EQ(db.cell("C4"), after);
+
+  // The workbook that still holds the earlier time is refused.
+  db.put("C4", Value::date(ahead));
+  db.put("C9", Value::text("stale"));
+  EXPECT_EQ(save(), Value::boolean(false));
+  EXPECT_EQ(prompts().back(), "更新日時が不整合です。\r\n処理を中止します。");
+  EXPECT_EQ(stored(1, "updateTime"), after);
+}
+
+TEST_F(RecordsDb, ACommaInAJoinedCellRefusesTheSaveAndNamesTheCell) {
+  struct Case {
+    const char* sheet;
+    const char* cell;
+  } cases[] = {
+      {"調整&NCプログラム出力", "C27"},  // the program title
+      {kHob, "S18"},                     // the last value of its field
+      {kTools, "D9"},                    // a dimension of the job's tool
+      {kSetup, "J80"},                   // the last row of the rough table
+  };
+  session.user().answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  const Value saved = stored(1, "makeProg");
+  db.put("C9", Value::text("not saved"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    auto& sheet = *session.sheet(c.sheet);
+    const Value before = sheet.cell(c.cell);
+    sheet.put(c.cell, Value::text("GEAR-1,REV-B"));
+    for (const Value id : {Value(), Value::number(1)}) {
+      db.put("C2", id);
+      session.user().clearRecords();
+      session.user().answer(model::kAnswerOk);
+      session.clearDebugLines();
+      EXPECT_EQ(save(), Value::boolean(false));
+      EXPECT_EQ(prompts(),
+                (std::vector<std::string>{std::string(c.sheet) + " のセル " + c.cell +
+                                          " に「,」が含まれています。\r\n「,」を含む値はデータベースに"
+                                          "保存できません。\r\n処理を中止します。"}));
+      EXPECT_TRUE(session.debugLines().empty());
+      EXPECT_EQ(rowCount(), 1);
+      EXPECT_EQ(stored(1, "comment"), Value::text(""));
+      EXPECT_EQ(stored(1, "makeProg"), saved);
+      EXPECT_EQ(db.cell("C2"), id);
+      EXPECT_EQ(session.user().unexpected(), std::vector<std::string>{});
+    }
+    sheet.put(c.cell, before);
+  }
+  // A comma in a field of its own is stored as it is.
+  db.put("C9", Value::text("one, two"));
+  session.user().answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(true));
+  EXPECT_EQ(stored(1, "comment"), Value::text("one, two"));
+}
+
 TEST_F(RecordsDb, StoredNullTextsCompareAsEmpty) {
   const double t = dateSerial(2024, 5, 1, 8, 0, 0);
-  runSql("INSERT INTO ALL_DATA (createdDate, updateTime, partName, Z, Mn, Pa, Beta) VALUES (?, ?, ?, 30, 2, 20, 15.5)",
-         {Value::date(t), Value::date(t), Value::text("Pinion")});
+  runSql(
+      "INSERT INTO ALL_DATA (createdDate, updateTime, partName, Z, Mn, Pa, Beta) VALUES (?, ?, ?, 30, 2, 20, "
+      "15.5)",
+      {Value::date(t), Value::date(t), Value::text("Pinion")});
   db.put("C5", Value());  // stored as NULL
   db.put("C2", 1.0);
   db.put("C3", Value::date(t));
@@ -223,6 +323,8 @@ TEST_F(RecordsDb, FailedTransactionRollsBackAndKeepsTheHeader) {
       "CREATE TRIGGER refuse AFTER UPDATE OF HobGeneration ON ALL_DATA "
       "WHEN NEW.makeProg LIKE '%refused%' BEGIN SELECT RAISE(ABORT, 'refused value'); END");
   session.sheet("調整&NCプログラム出力")->put("C27", Value::text("refused"));
+  const bool wasProtected = db.isProtected();
+  const model::ProtectOptions protection = db.protectOptions();
   session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
   EXPECT_EQ(save(), Value::boolean(false));
 
@@ -236,7 +338,9 @@ TEST_F(RecordsDb, FailedTransactionRollsBackAndKeepsTheHeader) {
   // The header still names no row, so the next save is a new job again.
   EXPECT_EQ(db.cell("C2"), Value());
   EXPECT_EQ(db.cell("C3"), Value());
-  EXPECT_FALSE(db.isProtected());
+  EXPECT_TRUE(wasProtected);
+  EXPECT_TRUE(db.isProtected());  // as it was before the save
+  EXPECT_EQ(db.protectOptions(), protection);
   EXPECT_EQ(recordsState().connection, nullptr);
 
   session.sheet("調整&NCプログラム出力")->put("C27", Value::text("fine"));
@@ -246,24 +350,138 @@ TEST_F(RecordsDb, FailedTransactionRollsBackAndKeepsTheHeader) {
   EXPECT_EQ(rowCount(), 1);
 }
 
-TEST_F(RecordsDb, SaveEndsSilentlyWhenTheFileCannotBeOpened) {
-  const fs::path missing = root / "missing.db";
-  db.put("R7", Value::text(missing.string()));
-  EXPECT_EQ(save(), Value::boolean(true));  // ok not handed back: the command ended
-  EXPECT_TRUE(prompts().empty());
-  EXPECT_FALSE(fs::exists(missing));  // opening never creates a database
-  EXPECT_EQ(recordsState().connection, nullptr);
+// Every database command tells the user when the file cannot be opened:
+// the failure notice, then the reason, which also goes to the debug output.
+class UnopenableDatabase : public RecordsDb {
+ protected:
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* detail;  // what the reason names besides the file
+  };
+  std::vector<Case> cases() {
+    const fs::path text = root / "text.db", other = root / "other.db";
+    if (!fs::exists(text)) {
+      std::FILE* f = std::fopen(text.string().c_str(), "w");
+      std::fputs("no database at all, just enough text to fill a header of a hundred bytes or so........", f);
+      std::fclose(f);
+      Database::createNew(other.string());
+      Database d = Database::openExisting(other.string());
+      d.execute("DROP TABLE ALL_DATA");
+      d.execute("CREATE TABLE JOBS (ID INTEGER)");
+    }
+    return {{"missing file", (root / "missing.db").string(), "unable to open"},
+            {"no database", text.string(), "not a database"},
+            {"no ALL_DATA", other.string(), "ALL_DATA"},
+            {"empty R7", "", ""}};
+  }
+  // The record of ID 1 is stored and listed in row 14, the job on the
+  // sheets is that record, and the database sheet is under the list
+  // protection.
+  void SetUp() override {
+    RecordsDb::SetUp();
+    session.user().answer(model::kAnswerOk);
+    ASSERT_EQ(save(), Value::boolean(true));
+    ASSERT_EQ(db.cell("B14"), Value::number(1));
+    session.user().clearRecords();
+    session.clearDebugLines();
+  }
+  // The report follows `at` other message boxes and `traced` statement lines.
+  void expectReport(const Case& c, std::size_t at, std::size_t traced = 0) {
+    const auto p = prompts();
+    ASSERT_EQ(p.size(), at + 2);
+    EXPECT_EQ(p[at], kFailureNotice);
+    const std::string& reason = p[at + 1];
+    EXPECT_NE(reason.find("データベースファイル"), std::string::npos) << reason;
+    EXPECT_NE(reason.find(c.path), std::string::npos) << reason;
+    EXPECT_NE(reason.find(c.detail), std::string::npos) << reason;
+    ASSERT_EQ(session.debugLines().size(), traced + 1);
+    EXPECT_EQ(session.debugLines().back(), reason);
+    EXPECT_EQ(session.user().unexpected(), std::vector<std::string>{});
+    EXPECT_TRUE(db.isProtected());
+    EXPECT_EQ(db.protectOptions(), kListProtection);
+    EXPECT_EQ(recordsState().connection, nullptr);
+    EXPECT_FALSE(fs::exists(root / "missing.db"));  // opening never creates a file
+  }
+  void start(const Case& c) {
+    db.put("R7", Value::text(c.path));
+    db.select();
+    session.user().clearRecords();
+    session.clearDebugLines();
+  }
+};
 
-  db.put("R7", Value());
-  EXPECT_EQ(save(), Value::boolean(true));
-  EXPECT_TRUE(prompts().empty());
+TEST_F(UnopenableDatabase, SaveSaysWhyAndKeepsTheSheetProtected) {
+  for (const auto& c : cases()) {
+    for (const Value id : {Value(), Value::number(1)}) {  // a new job, then the stored one
+      SCOPED_TRACE(std::string(c.what) + (id.isEmpty() ? ", new job" : ", stored job"));
+      db.put("C2", id);
+      start(c);
+      session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
+      EXPECT_EQ(save(), Value::boolean(false));
+      expectReport(c, 0);
+    }
+  }
+  db.put("R7", Value::text(file.string()));
+  EXPECT_EQ(rowCount(), 1);
+}
 
-  // A file that is no records database fails at the open too.
-  const fs::path other = root / "other.db";
-  { std::FILE* f = std::fopen(other.string().c_str(), "w"); std::fputs("text", f); std::fclose(f); }
-  db.put("R7", Value::text(other.string()));
-  EXPECT_EQ(save(), Value::boolean(true));
-  EXPECT_TRUE(prompts().empty());
+TEST_F(UnopenableDatabase, ListLoadAndDeleteSayWhy) {
+  for (const auto& c : cases()) {
+    SCOPED_TRACE(c.what);
+    start(c);
+    session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
+    session.call("refreshRecordList");
+    expectReport(c, 0);
+    EXPECT_EQ(db.cell("B14"), Value::number(1));
+
+    start(c);
+    db.put("C2", Value());
+    db.rangeAt("B14")->select();
+    session.user().answer(model::kAnswerNo).answer(model::kAnswerOk).answer(model::kAnswerOk);
+    session.call("loadSelectedRecord");
+    expectReport(c, 1);
+    EXPECT_EQ(db.cell("C2"), Value());
+
+    start(c);
+    db.rangeAt("B14")->select();
+    session.user().answer(model::kAnswerYes);  // then the notice and the two failure boxes
+    for (int i = 0; i < 3; ++i) session.user().answer(model::kAnswerOk);
+    session.call("deleteSelectedRecord");
+    expectReport(c, 2, 1);
+    EXPECT_EQ(session.debugLines()[0], "DELETE FROM ALL_DATA WHERE ID = 1");
+    ASSERT_EQ(prompts().size(), 4u);
+    EXPECT_EQ(prompts()[1], "ID : 1を削除します。");
+    EXPECT_EQ(prompts()[3].rfind("ID : 1 を削除できませんでした。\r\n", 0), 0u) << prompts()[3];
+  }
+}
+
+TEST_F(UnopenableDatabase, AFileLockedByAnotherWorkbookIsReported) {
+  Database other = Database::openExisting(file.string());
+  other.execute("BEGIN EXCLUSIVE");
+  start({"locked", file.string(), "locked"});
+  session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(false));
+  expectReport({"locked", file.string(), "locked"}, 0);
+  other.rollback();
+
+  // Another workbook in the middle of its save: the file opens and reads,
+  // and this save's transaction cannot begin.
+  other.begin();
+  db.put("C9", Value::text("waits"));
+  session.user().clearRecords();
+  session.clearDebugLines();
+  session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(false));
+  other.rollback();
+  const auto p = prompts();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0], kFailureNotice);
+  EXPECT_NE(p[1].find("locked"), std::string::npos) << p[1];
+  EXPECT_EQ(session.debugLines().back(), p[1]);
+  EXPECT_TRUE(db.isProtected());
+  EXPECT_EQ(db.protectOptions(), kListProtection);
+  EXPECT_EQ(stored(1, "comment"), Value::text(""));
 }
 
 TEST_F(RecordsDb, CreateRefusesAnExistingFileAndRelativePaths) {

@@ -118,9 +118,10 @@ TEST_F(WorkbookEvents, SaveFailingBeforeItsTransactionKeepsTheWorkbookOpenAndSay
     const char* what;
     const char* toolName;
     std::string path;
+    std::size_t boxes;  // the question, then the reason; the save adds its failure notice to its own
   } cases[] = {
-      {"unknown tool", "T9", file.string()},
-      {"missing file", "T1", (root / "missing.db").string()},
+      {"unknown tool", "T9", file.string(), 2},
+      {"missing file", "T1", (root / "missing.db").string(), 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,13 +129,14 @@ TEST_F(WorkbookEvents, SaveFailingBeforeItsTransactionKeepsTheWorkbookOpenAndSay
     session.clearDebugLines();
     session.sheet(kSetup)->put("M2", Value::text(c.toolName));
     db.put("R7", Value::text(c.path));
-    session.user().answer(model::kAnswerYes).answer(model::kAnswerOk);
+    session.user().answer(model::kAnswerYes);
+    for (std::size_t i = 1; i < c.boxes; ++i) session.user().answer(model::kAnswerOk);
     EXPECT_EQ(close(), Value::boolean(true));
     const auto p = prompts();
-    ASSERT_EQ(p.size(), 2u);
-    EXPECT_FALSE(p[1].empty());
+    ASSERT_EQ(p.size(), c.boxes);
+    EXPECT_FALSE(p.back().empty());
     ASSERT_EQ(session.debugLines().size(), 1u);
-    EXPECT_EQ(session.debugLines()[0], p[1]);
+    EXPECT_EQ(session.debugLines()[0], p.back());
     EXPECT_TRUE(session.user().unexpected().empty());
   }
   EXPECT_EQ(rowCount(), 0);
