@@ -198,7 +198,7 @@ double toDateSerial(const Value& v) {
       return dateSerial(y, mo, d, h, mi, s);
     }
   }
-  fail(ErrorNumber::TypeMismatch, "'" + t + "' is no date");
+  fail(ErrorNumber::TypeMismatch, "「" + t + "」は日付として読めません。");
 }
 
 JobRecord& currentRecord() { return recordsState().record; }
@@ -237,7 +237,7 @@ void collectRecordData() {
     if (toText(tools->cells(kToolNameRow, c)->value()) == r.ToolName) toolColumn = c;
   }
   if (toolColumn == 0)
-    fail(ErrorNumber::SubscriptRange, "the tool '" + r.ToolName + "' is not in the tool list");
+    fail(ErrorNumber::SubscriptRange, "選択された工具「" + r.ToolName + "」が工具リストにありません。");
   std::vector<std::string> dimensions;
   for (int k = 0; k < kToolSpecCount; ++k)
     dimensions.push_back(cellAddress(kToolFirstSpecRow + k, toolColumn));

@@ -48,9 +48,9 @@ Value cellField(const Value& v) { return v.type() == ValueType::Null ? Value() :
 
 void requirePieces(const char* column, const std::vector<std::string>& pieces, std::size_t count) {
   if (pieces.size() < count)
-    fail(ErrorNumber::SubscriptRange, std::string("stored ") + column + " has " +
-                                          std::to_string(pieces.size()) + " values, " +
-                                          std::to_string(count) + " needed");
+    fail(ErrorNumber::SubscriptRange, std::string("保存データの ") + column + " の値が " +
+                                          std::to_string(pieces.size()) + " 個しかありません（" +
+                                          std::to_string(count) + " 個必要です）。");
 }
 
 const std::vector<std::string>& piecesOf(const StoredJob& job, const std::string& column) {
@@ -62,20 +62,13 @@ const std::vector<std::string>& piecesOf(const StoredJob& job, const std::string
 
 // Reads the record of `id` and checks that every cell the load writes gets a
 // value, so that a missing or malformed record leaves every sheet as it was.
-StoredJob readStoredJob(int32_t id) {
+StoredJob readAndCheckStoredJob(int32_t id) {
   StoredJob job;
-  std::unique_ptr<ConnectionScope> opened;
-  try {
-    opened = std::make_unique<ConnectionScope>(true);
-    sqlText() = kSelectRecordById;
-    dbRecordset().open(sqlText(), {Value::longValue(id)}, dbConnection());
-  } catch (const Failure& f) {
-    reportDatabaseFailure(f.what());
-    endRun();
-  }
-  ConnectionScope& scope = *opened;
+  ConnectionScope scope(true);
+  sqlText() = kSelectRecordById;
+  dbRecordset().open(sqlText(), {Value::longValue(id)}, dbConnection());
   Recordset& rs = dbRecordset();
-  if (rs.eof()) fail(ErrorNumber::HostCall, "no stored record has the ID " + std::to_string(id));
+  if (rs.eof()) fail(ErrorNumber::HostCall, "ID : " + std::to_string(id) + " は存在しません。");
   job.keyAndDates = {Value::longValue(id), cellField(rs.field("createdDate")),
                      cellField(rs.field("updateTime"))};
   for (int i = 0; i < 5; ++i) job.headerTexts[i] = textField(rs.field(kHeaderTextColumns[i]));
@@ -95,6 +88,19 @@ StoredJob readStoredJob(int32_t id) {
   requirePieces("rootFinish", piecesOf(job, "rootFinish"), width);
   requirePieces("toothRough", piecesOf(job, "toothRough"), width);
   return job;
+}
+
+// A record that cannot be read or used (no database, a record deleted since
+// the list was shown, a malformed field) is told to the user and ends the
+// load before any cell is written.
+template <class F>
+auto toldOnFailure(F&& work) {
+  try {
+    return work();
+  } catch (const Failure& f) {
+    reportDatabaseFailure(f.what());
+    endRun();
+  }
 }
 
 // A fixed-cell field: piece k into the k-th cell; surplus pieces are left.
@@ -138,9 +144,13 @@ bool toolListHolds(const std::string& toolName, const std::vector<std::string>& 
   for (int c = kToolFirstColumn; c <= kToolLastColumn; ++c) {
     if (toText(tools->cells(kToolNameRow, c)->value()) != toolName) continue;
     bool same = true;
-    for (int i = 0; i < kToolSpecCount; ++i)
-      if (toDouble(tools->cells(kToolFirstSpecRow + i, c)->value()) != toDouble(Value::text(dimensions[i])))
-        same = false;
+    for (int i = 0; i < kToolSpecCount; ++i) {
+      const auto stored = parseNumber(dimensions[i]);
+      if (!stored)
+        fail(ErrorNumber::TypeMismatch,
+             "保存データの工具諸元「" + dimensions[i] + "」は数値ではありません。");
+      if (toDouble(tools->cells(kToolFirstSpecRow + i, c)->value()) != *stored) same = false;
+    }
     return same;
   }
   return false;
@@ -171,9 +181,9 @@ void loadSelectedRecord() {
     if (!ok) endRun();
   }
 
-  const StoredJob job = readStoredJob(id);
+  const StoredJob job = toldOnFailure([id] { return readAndCheckStoredJob(id); });
   // Nothing the sheets' change handlers do below touches the tool list.
-  const bool knownTool = toolListHolds(job.toolName, job.toolSpec);
+  const bool knownTool = toldOnFailure([&job] { return toolListHolds(job.toolName, job.toolSpec); });
   auto& app = application();
 
   auto db = databaseSheet();

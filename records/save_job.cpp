@@ -53,7 +53,7 @@ int runOnRow(const std::string& sql, const std::vector<Value>& params) {
 // row went away since the checks, which must not pass for a save.
 void runOnExistingRow(const std::string& sql, const std::vector<Value>& params) {
   if (runOnRow(sql, params) == 0)
-    fail(ErrorNumber::HostCall, "no record with ID " + toText(params.back()) + " to update");
+    fail(ErrorNumber::HostCall, "ID : " + toText(params.back()) + " の保存データがありません。");
 }
 
 // Update times have whole seconds: a save in the same second as the stored
@@ -136,7 +136,7 @@ void insertRecord() {
   traceStatement(sqlText(), params);
   dbConnection().execute(sqlText(), params);
   const int64_t id = dbConnection().lastInsertId();
-  if (id < INT32_MIN || id > INT32_MAX) fail(ErrorNumber::Overflow, "record key out of range");
+  if (id < INT32_MIN || id > INT32_MAX) fail(ErrorNumber::Overflow, "新しい ID が範囲を超えています。");
   r.ID = Value::longValue(static_cast<int32_t>(id));
 }
 

@@ -272,16 +272,22 @@ TEST_F(LoadJob, ARecordThatCannotBeLoadedWritesNothing) {
   struct Case {
     const char* name;
     double id;
-  } cases[] = {{"short NC settings", 7},
-               {"process table wider than its rows", 8},
-               {"unnamed tool without dimensions", 9},
-               {"deleted record", 12}};
+    const char* reason;  // what the user is told, after the failure notice
+  } cases[] = {{"short NC settings", 7, "makeProg"},
+               {"process table wider than its rows", 8, "rootFinish"},
+               {"unnamed tool without dimensions", 9, "工具諸元"},
+               {"deleted record", 12, "ID : 12 は存在しません。"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     sheet(kDbSheet).put("B14", Value::number(c.id));
     sheet(kDbSheet).select();
     sheet(kDbSheet).rangeAt("B14")->select();
+    session.user().clearRecords();
     loadWithoutSave();
+    const auto& boxes = session.user().messageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);  // the save question, the notice, the reason
+    EXPECT_EQ(boxes[1].prompt, "エラーが発生しました砂森へ不具合内容を連絡してください");
+    EXPECT_NE(boxes[2].prompt.find(c.reason), std::string::npos) << boxes[2].prompt;
     EXPECT_TRUE(sheet(kDbSheet).cell("C2").isEmpty());
     EXPECT_EQ(num(kHobSheet, "C5"), 31);
     EXPECT_EQ(sheet(kSetup).cell("M2"), Value::text("SC-1"));

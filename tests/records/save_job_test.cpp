@@ -275,7 +275,7 @@ TEST_F(RecordsDb, ACommaInAJoinedCellRefusesTheSaveAndNamesTheCell) {
     auto& sheet = *session.sheet(c.sheet);
     const Value before = sheet.cell(c.cell);
     sheet.put(c.cell, Value::text("GEAR-1,REV-B"));
-    for (const Value id : {Value(), Value::number(1)}) {
+    for (const Value& id : {Value(), Value::number(1)}) {
       db.put("C2", id);
       session.user().clearRecords();
       session.user().answer(model::kAnswerOk);
@@ -413,7 +413,7 @@ class UnopenableDatabase : public RecordsDb {
 
 TEST_F(UnopenableDatabase, SaveSaysWhyAndKeepsTheSheetProtected) {
   for (const auto& c : cases()) {
-    for (const Value id : {Value(), Value::number(1)}) {  // a new job, then the stored one
+    for (const Value& id : {Value(), Value::number(1)}) {  // a new job, then the stored one
       SCOPED_TRACE(std::string(c.what) + (id.isEmpty() ? ", new job" : ", stored job"));
       db.put("C2", id);
       start(c);
