@@ -1,0 +1,170 @@
+// Job files run in-process against the stand-in workbook: what the user does
+// by hand (selecting, typing, dialogs, closing), what the job prints, and
+// how a bad line stops the job.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hostsim/hostsim.h"
+#include "include/velcalc.h"
+#include "tests/support/temp_folder.h"
+
+namespace vel::hostsim {
+namespace {
+
+constexpr const char* kHob = "ホブ創成図";
+constexpr const char* kSettings = "設定";
+
+// The test's change handler entry: records the range it is given.
+std::vector<std::string> changesSeen;
+void VEL_CALL recordChange(VelValue* result, VelValue* args, int32_t argCount) {
+  if (result) *result = VelValue{};
+  auto* target = argCount > 0 && args[0].type == VEL_OBJECT
+                     ? dynamic_cast<model::Range*>(static_cast<model::Object*>(args[0].object))
+                     : nullptr;
+  changesSeen.push_back(target ? target->worksheet()->name() + "!" + target->address() : "no range");
+}
+
+// Writes its text argument to the debug output, as the library does.
+void VEL_CALL writeDebug(VelValue* result, VelValue* args, int32_t argCount) {
+  if (result) *result = VelValue{};
+  if (argCount > 0 && args[0].type == VEL_STRING) Session::current()->writeDebugLine(args[0].text);
+}
+
+struct JobRun {
+  int status = 0;
+  std::string out, err;
+};
+
+class Job : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    changesSeen.clear();
+    session.bind();
+  }
+  void TearDown() override { session.tearDown(); }
+
+  JobRun run(const std::string& text) {
+    std::istringstream job(text);
+    std::ostringstream out, err;
+    const int status = runJob(session, job, "test.job", out, err);
+    return {status, out.str(), err.str()};
+  }
+  Worksheet& sheet(const char* name) { return *session.sheet(name); }
+
+  Session session{[](const std::string& name) -> VelEntry {
+    if (name == "onTestSheetChange") return &recordChange;
+    if (name == "writeDebug") return &writeDebug;
+    return velFindEntry(name.c_str());
+  }};
+};
+
+TEST_F(Job, SelectsAndTypesAsTheUserDoes) {
+  session.setChangeHandler(kHob, "onTestSheetChange");
+  auto r =
+      run("select ホブ創成図!C5:C7\n"
+          "type A1 5\n"
+          "type C6 \"2 \"\n"
+          "type C9 OBD\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(session.application().active()->name(), kHob);
+  EXPECT_EQ(session.application().activeCell()->address(), "$C$9");
+  EXPECT_EQ(sheet(kHob).cell("C6"), Value::number(2));  // typed input: a number-looking text is a number
+  EXPECT_EQ(sheet(kHob).cell("C9"), Value::text("OBD"));
+  // A1 is locked on the protected sheet: refused, nothing written, no event.
+  EXPECT_EQ(r.out, "refused: ホブ創成図!A1 is locked on a protected sheet\n");
+  EXPECT_TRUE(sheet(kHob).cell("A1").isEmpty());
+  EXPECT_EQ(changesSeen, (std::vector<std::string>{"ホブ創成図!$C$6", "ホブ創成図!$C$9"}));
+
+  // With the host's events off the value is written and no handler runs;
+  // typing on another sheet activates it first.
+  session.application().setEnableEvents(false);
+  r = run("type ホブ創成図!C8 0.5\nactivate 設定\nselect P3\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(sheet(kHob).cell("C8"), Value::number(0.5));
+  EXPECT_EQ(changesSeen.size(), 2u);
+  EXPECT_EQ(session.application().active()->name(), kSettings);
+  EXPECT_EQ(session.application().activeCell()->address(), "$P$3");
+}
+
+TEST_F(Job, ActsInAModelessDialogAtOnce) {
+  const auto r =
+      run("call openRoughPassPlacementDialog\n"
+          "dialog RoughPassPlacementDialog\n"
+          "fill TextBox2 1.5\n"
+          "pick ComboBox1 均等\n"
+          "closebox\n"
+          "print 設定!P4\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("設定!P4 = 1.5\n"), std::string::npos) << r.out;
+  EXPECT_EQ(sheet(kSettings).cell("P7"), Value::text("均等"));
+  EXPECT_EQ(session.form(0), nullptr);  // closed
+  EXPECT_TRUE(session.user().unexpected().empty());
+}
+
+TEST_F(Job, ScriptsTheNextModalShowingOfADialog) {
+  const auto r =
+      run("activate ホブ創成図\n"
+          "dialog StandardProfileDialog\n"
+          "pick ComboBox1 前加工用歯形\n"
+          "pick ComboBox2 プリシェービング歯形\n"
+          "press CheckBox2\n"
+          "press CommandButton_apply\n"
+          "closebox\n"
+          "call showStandardProfileDialog 2 20\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(session.log().contains("StandardProfileDialog.Show(1)"));
+  EXPECT_EQ(sheet(kHob).cell("C19"), Value::number(1.35 * 2));  // the pre-shaving addendum
+  EXPECT_EQ(sheet(kHob).cell("C26"), Value::text("あり"));      // the protuberance box was ticked
+  EXPECT_TRUE(session.user().unexpected().empty());
+}
+
+TEST_F(Job, ClosingAsksWhetherToSaveAndPrintsByReferenceArguments) {
+  // Cancel keeps the workbook open; the host's Cancel came back set.
+  auto r =
+      run("answer 2\n"
+          "call handleBeforeClose 0\n"
+          "argument 1\n"
+          "answer 2\n"
+          "close\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "handleBeforeClose(0) = (Empty)\n"
+            "argument 1 of handleBeforeClose = True\n"
+            "close: cancelled, the workbook stays open\n");
+
+  // No closes without saving; afterwards only the session's records can be looked at.
+  r = run("answer 7\nclose\nmessages\nprint C5\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("close: the workbook is closed\nmessage: データベースにも現在のデータを保存しますか？ "
+                       "[buttons 35, title 確認]\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err, "velcalc: test.job:4: print C5: the workbook is closed\n");
+  EXPECT_TRUE(session.user().unexpected().empty());
+}
+
+TEST_F(Job, PrintsTheDebugOutputOnce) {
+  const auto r = run("call writeDebug \"SELECT 1\"\ndebug\ndebug\ncall writeDebug two\ndebug\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "writeDebug(SELECT 1) = (Empty)\n"
+            "debug: SELECT 1\n"
+            "writeDebug(two) = (Empty)\n"
+            "debug: two\n");
+}
+
+TEST_F(Job, PicksFilesAndFoldersThatExist) {
+  const auto folder = testing::makeTempFolder("velcalc-job-");
+  const auto r = run("folder " + folder.string() + "\ncancel file\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(session.user().nextFolder(), folder.string());
+  EXPECT_EQ(session.user().nextFile(), std::nullopt);
+  EXPECT_TRUE(session.user().unexpected().empty());
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace vel::hostsim
