@@ -166,5 +166,62 @@ TEST_F(Job, PicksFilesAndFoldersThatExist) {
   std::filesystem::remove_all(folder);
 }
 
+// Each bad line stops the job with a message naming it; the lines before it
+// stay done and printed, the lines after it do not run.
+TEST_F(Job, BadLinesStopTheJobThere) {
+  struct Case {
+    std::string lines;     // the bad line is the last one
+    std::string reported;  // the line the message names, with its number
+    std::string why;
+  };
+  const Case cases[] = {
+      {"frobnicate 1", "3: frobnicate 1", "there is no command frobnicate"},
+      {"cell ZZZZ1 5", "3: cell ZZZZ1 5", "bad range address"},
+      {"print A0", "3: print A0", "bad range address"},
+      {"type XFE1 1", "3: type XFE1 1", "bad range address"},
+      {"cell A1 5", "3: cell A1 5", "locked cell"},
+      {"sheet 存在しない", "3: sheet 存在しない", "no sheet named 存在しない"},
+      {"select 存在しない!A1", "3: select 存在しない!A1", "no sheet named"},
+      {"cell C5", "3: cell C5", "cell takes 2 fields"},
+      {"type C5 \"30", "3: type C5 \"30", "no closing quote"},
+      {"answer yes", "3: answer yes", "yes is no whole number"},
+      {"file /no/such/records.accdb", "3: file /no/such/records.accdb", "there is no file"},
+      {"folder /no/such/folder", "3: folder /no/such/folder", "there is no folder"},
+      {"call noSuchEntry 1", "3: call noSuchEntry 1", "no entry noSuchEntry"},
+      {"member nobody Value", "3: member nobody Value", "there is no object nobody"},
+      {"argument 1", "3: argument 1", "no call came before it"},
+      {"call computeArcCos 0.5\nargument 2", "4: argument 2", "was called with 1 arguments"},
+      {"press CommandButton1", "3: press CommandButton1", "no dialog line came before it"},
+      {"dialog NoSuchDialog", "3: dialog NoSuchDialog", "the workbook has no dialog NoSuchDialog"},
+      {"call openRoughPassPlacementDialog\ndialog RoughPassPlacementDialog\nfill TextBox9 1",
+       "5: fill TextBox9 1", "dialog RoughPassPlacementDialog has no control TextBox9"},
+      // In a modal showing the failing control line is named once the call is back.
+      {"dialog StandardProfileDialog\npress CommandButton_none\ncall showStandardProfileDialog 2 20",
+       "4: press CommandButton_none", "dialog StandardProfileDialog has no control CommandButton_none"},
+      {"dialog StandardProfileDialog\npick ComboBox1 その他\ncall showStandardProfileDialog 2 20",
+       "4: pick ComboBox1 その他", "ComboBox1 has no item その他"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    sheet(kHob).put("C5", Value());
+    const auto r = run("cell C5 7\nprint C5\n" + c.lines + "\ncell C5 8\nprint C5\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind("ホブ創成図!C5 = 7\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("C5 = 8"), std::string::npos) << r.out;
+    EXPECT_EQ(sheet(kHob).cell("C5"), Value::number(7));
+    EXPECT_EQ(r.err.rfind("velcalc: test.job:" + c.reported + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    for (int type : {0, 3})
+      if (auto f = session.form(type)) f->unload();
+  }
+
+  // Lines for a modal showing that never came: the job runs to its end,
+  // then names the first of them.
+  const auto r = run("dialog StandardProfileDialog\nclosebox\ncall computeArcCos 1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "computeArcCos(1) = 0\n");
+  EXPECT_EQ(r.err, "velcalc: test.job:2: closebox: the dialog was not shown for this line\n");
+}
+
 }  // namespace
 }  // namespace vel::hostsim
