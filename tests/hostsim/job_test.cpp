@@ -17,16 +17,6 @@ namespace {
 constexpr const char* kHob = "ホブ創成図";
 constexpr const char* kSettings = "設定";
 
-// The test's change handler entry: records the range it is given.
-std::vector<std::string> changesSeen;
-void VEL_CALL recordChange(VelValue* result, VelValue* args, int32_t argCount) {
-  if (result) *result = VelValue{};
-  auto* target = argCount > 0 && args[0].type == VEL_OBJECT
-                     ? dynamic_cast<model::Range*>(static_cast<model::Object*>(args[0].object))
-                     : nullptr;
-  changesSeen.push_back(target ? target->worksheet()->name() + "!" + target->address() : "no range");
-}
-
 // Writes its text argument to the debug output, as the library does.
 void VEL_CALL writeDebug(VelValue* result, VelValue* args, int32_t argCount) {
   if (result) *result = VelValue{};
@@ -40,10 +30,7 @@ struct JobRun {
 
 class Job : public ::testing::Test {
  protected:
-  void SetUp() override {
-    changesSeen.clear();
-    session.bind();
-  }
+  void SetUp() override { session.bind(); }
   void TearDown() override { session.tearDown(); }
 
   JobRun run(const std::string& text) {
@@ -55,14 +42,16 @@ class Job : public ::testing::Test {
   Worksheet& sheet(const char* name) { return *session.sheet(name); }
 
   Session session{[](const std::string& name) -> VelEntry {
-    if (name == "onTestSheetChange") return &recordChange;
     if (name == "writeDebug") return &writeDebug;
     return velFindEntry(name.c_str());
   }};
 };
 
 TEST_F(Job, SelectsAndTypesAsTheUserDoes) {
-  session.setChangeHandler(kHob, "onTestSheetChange");
+  std::vector<std::string> changesSeen;  // the ranges the sheet's change event got
+  sheet(kHob).setChangeHandler([&](std::shared_ptr<model::Range> target) {
+    changesSeen.push_back(target->worksheet()->name() + "!" + target->address());
+  });
   auto r =
       run("select ホブ創成図!C5:C7\n"
           "type A1 5\n"
