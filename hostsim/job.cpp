@@ -173,7 +173,7 @@ void JobRunner::run(const Line& line, const std::vector<std::string>& f) {
 
 std::pair<std::string, std::string> JobRunner::sheetAndAddress(const std::string& text,
                                                                const std::string& fallback) const {
-  const auto bang = text.find('!');
+  const auto bang = text.rfind('!');
   if (bang == std::string::npos) return {fallback, text};
   return {text.substr(0, bang), text.substr(bang + 1)};
 }
