@@ -6,6 +6,7 @@
 #include "hostsim/cells.h"
 #include "hostsim/charts.h"
 #include "hostsim/forms.h"
+#include "hostsim/job.h"
 #include "hostsim/scripted_user.h"
 #include "hostsim/session.h"
 #include "hostsim/workbook_dialogs.h"

@@ -218,12 +218,19 @@ void Session::setChangeHandler(const std::string& sheetName, const std::string& 
   });
 }
 
-void Session::enter(const std::string& sheetName, const std::string& address, const Value& v) {
+bool Session::typeInto(const std::string& sheetName, const std::string& address, const Value& v) {
   auto s = sheet(sheetName);
   s->select();
-  auto r = s->rangeAt(address);
-  r->select();
-  r->setValue(v);
+  s->rangeAt(address)->select();
+  const auto [row, column] = s->activeCellPosition();
+  if (s->isProtected() && s->isLocked(row, column)) return false;
+  s->cellAt(row, column)->setValue(v);
+  return true;
+}
+
+void Session::enter(const std::string& sheetName, const std::string& address, const Value& v) {
+  if (!typeInto(sheetName, address, v))
+    fail(ErrorNumber::HostCall, "sheet " + sheetName + " is protected and " + address + " is locked");
 }
 
 std::shared_ptr<ScriptedForm> Session::form(int objectType) const {

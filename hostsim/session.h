@@ -81,7 +81,11 @@ class Session {
   bool hasEntry(const std::string& entryName);
 
   // The user types `v` into a cell: selects the sheet and the cell, then
-  // writes the value (the change event runs while events are on).
+  // writes the value into the active cell (the change event runs while
+  // events are on). False: the host refused it, the cell being locked on a
+  // protected sheet, and nothing was written.
+  bool typeInto(const std::string& sheetName, const std::string& address, const Value& v);
+  // The same; a refusal fails (HostCall).
   void enter(const std::string& sheetName, const std::string& address, const Value& v);
 
   // Lines the library wrote to the debug output.

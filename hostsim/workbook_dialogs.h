@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "hostsim/forms.h"
 
@@ -17,5 +19,9 @@ std::shared_ptr<ScriptedForm> makeStandardProfileForm(Session& session);
 std::shared_ptr<ScriptedForm> makeRoughPassForm(Session& session);
 // Type 5: the navigation menu (modeless).
 std::shared_ptr<ScriptedForm> makeNavigationMenuForm(Session& session);
+
+// The createUserObject type of a dialog of the workbook by its form name
+// ("StandardProfileDialog"); none for any other name.
+std::optional<int> dialogObjectType(const std::string& formName);
 
 }  // namespace vel::hostsim

@@ -1,0 +1,83 @@
+// Job files of the velcalc command: what a user does with the workbook, one
+// command a line, run against a session of the stand-in host.
+//
+// "#" starts a comment; fields are separated by blanks; a field with blanks
+// is written in double quotes. A VALUE that reads as a decimal number is a
+// Double, any other a text; prefix "text:" keeps a number-looking text a text.
+//
+// Set-up of the workbook (as the workbook file holds it):
+//   sheet NAME                   the sheet the following cell, print, protect lines use
+//   cell ADDRESS VALUE           writes a value (typed input) into that sheet
+//   unprotect / protect          unprotects or protects that sheet, as the user can
+//
+// What the user does by hand:
+//   activate SHEET               clicks the sheet's tab: it becomes the active sheet
+//   select [SHEET!]ADDRESS       selects cells of the active sheet (of SHEET, activated
+//                                first); the first one becomes the active cell
+//   type [SHEET!]ADDRESS VALUE   selects the cell and types VALUE into the active cell:
+//                                the sheet's change event runs while events are on; on a
+//                                locked cell of a protected sheet the host refuses it
+//                                (prints "refused: ...", writes nothing, the job goes on)
+//   answer N                     answers the next message box (1 OK, 6 Yes, 7 No, 2 Cancel)
+//   file PATH / folder PATH      picks PATH (an existing file / folder) in the next
+//                                open-file dialog / folder browser
+//   cancel file / cancel folder  cancels the next open-file dialog / folder browser
+//   dialog NAME                  the dialog the following control lines act in
+//                                (RoughPassPlacementDialog, ChartRangeDialog,
+//                                StockAllowanceDialog, StandardProfileDialog,
+//                                DatePickerDialog, NavigationMenu)
+//   fill CONTROL TEXT            types TEXT into a text box (or a combo box's text)
+//   pick CONTROL ITEM            picks ITEM of a combo box's or list box's list
+//   press CONTROL                clicks a command button (a check box toggles, an
+//                                option button is chosen)
+//   closebox                     closes the dialog with its close box
+//                                Control lines act at once in a dialog that is open;
+//                                otherwise the ones up to the next other line are what
+//                                the user does in the dialog's next modal showing
+//                                (a job whose dialog never showed for them stops at
+//                                the end, naming the first of them).
+//   close                        closes the workbook: the before-close question is
+//                                answered from the answer lines; prints whether the close
+//                                was cancelled; once it is closed, only messages, debug
+//                                and argument lines may follow
+//
+// Calling the library:
+//   call ENTRY ARG...            calls an entry; prints "ENTRY(ARGS) = RESULT"
+//   new NAME CLASS               creates a class object under NAME
+//   set NAME PROPERTY VALUE      sets a property of it
+//   member NAME MEMBER ARG...    calls a member of it; prints the result
+//   release NAME                 releases it
+//
+// Looking at the results:
+//   print ADDRESS                prints the cells of the current sheet (SHEET!ADDRESS for another)
+//   argument N                   prints argument N of the last call or member as it came
+//                                back (numbers the entry wrote back by reference)
+//   messages                     prints the message boxes shown so far
+//   debug                        prints the debug output the library wrote since the last debug line
+//
+// A bad line (no such command, wrong fields, a missing file, a sheet, cell
+// or dialog control that does not exist) prints "velcalc: JOB:N: LINE: why"
+// on the error stream and stops the job there: what it did so far stays
+// done (cells, files, printed output).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "host/runtime/value.h"
+
+namespace vel::hostsim {
+
+class Session;
+
+// A command-line argument as a library value (see VALUE above).
+Value jobValue(const std::string& text);
+// A result as the velcalc command prints it.
+std::string resultText(const Value& v);
+
+// Runs the job read from `job` (named `jobName` in messages). 0: every line
+// ran; 1: it stopped at a bad line.
+int runJob(Session& session, std::istream& job, const std::string& jobName, std::ostream& out,
+           std::ostream& err);
+
+}  // namespace vel::hostsim

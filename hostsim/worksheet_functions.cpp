@@ -1,0 +1,82 @@
+#include "hostsim/workbook.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "hostsim/workbook_internal.h"
+
+namespace vel::hostsim {
+
+namespace {
+
+template <class Fn>
+void forEachValue(const model::Range& range, Fn&& fn) {
+  const Range& r = hostRange(range);
+  for (const auto& a : r.areas()) r.sheet().values().forEach(a, [&](int, int, const Value& v) { fn(v); });
+}
+
+double to15Digits(double x) {
+  if (x == 0 || !std::isfinite(x)) return x;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14e", x);
+  return std::strtod(buf, nullptr);
+}
+
+double roundDigits(double x, int digits, bool awayFromZero) {
+  if (digits > 15 || digits < -15) hostFail("RoundUp/RoundDown digits out of range");
+  const double p = std::pow(10.0, std::abs(digits));
+  const double v = to15Digits(x);
+  double s = to15Digits(digits >= 0 ? v * p : v / p);
+  s = awayFromZero ? (s < 0 ? -std::ceil(-s) : std::ceil(s)) : std::trunc(s);
+  const double r = digits >= 0 ? s / p : s * p;
+  return r == 0 ? 0.0 : r;
+}
+
+double extreme(const model::Range& range, bool wantMax) {
+  bool any = false;
+  double best = 0;
+  forEachValue(range, [&](const Value& v) {
+    if (v.isError()) hostFail("an error value in the range");
+    if (!v.isNumeric()) return;
+    const double x = v.rawDouble();
+    if (!any || (wantMax ? x > best : x < best)) best = x;
+    any = true;
+  });
+  return best;
+}
+
+}  // namespace
+
+double WorksheetFunctions::count(const model::Range& range) {
+  double n = 0;
+  forEachValue(range, [&](const Value& v) { n += v.isNumeric() ? 1 : 0; });
+  return n;
+}
+
+double WorksheetFunctions::countA(const model::Range& range) {
+  double n = 0;
+  forEachValue(range, [&](const Value&) { n += 1; });
+  return n;
+}
+
+double WorksheetFunctions::min(const model::Range& range) { return extreme(range, false); }
+double WorksheetFunctions::max(const model::Range& range) { return extreme(range, true); }
+double WorksheetFunctions::roundUp(double x, int digits) { return roundDigits(x, digits, true); }
+double WorksheetFunctions::roundDown(double x, int digits) { return roundDigits(x, digits, false); }
+
+Value WorksheetFunctions::transpose(const Value& v) {
+  if (v.isObject()) {
+    auto r = std::dynamic_pointer_cast<model::Range>(v.rawObject());
+    if (!r) hostFail("Transpose of an object that is no range");
+    return transpose(r->value());
+  }
+  if (!v.isArray()) return v;
+  const Array2D& a = *v.rawArray();
+  Array2D out(1, a.columns(), 1, a.rows());
+  for (int i = a.lower1(); i <= a.upper1(); ++i)
+    for (int j = a.lower2(); j <= a.upper2(); ++j) out.at(j - a.lower2() + 1, i - a.lower1() + 1) = a.at(i, j);
+  return Value(out);
+}
+
+}  // namespace vel::hostsim
