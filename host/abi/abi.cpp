@@ -17,7 +17,7 @@
 #include "singlecutter/singlecutter_entries.h"
 #include "nc/nc_entries.h"
 #include "records/records_entries.h"
-#include "workbook/workbook_events.h"
+#include "workbook/workbook_entries.h"
 
 namespace vel::abi {
 

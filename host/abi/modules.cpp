@@ -26,6 +26,8 @@ std::vector<ModuleDescriptor> libraryModules() {
       vel::singlecutter::tipChamferModule(),
       vel::nc::ncModule(),
       vel::records::recordsModule(),
+      // The thickness labels and the take-over commands keep everything in cells.
+      {"thicknessInputs", nullptr, nullptr, nullptr},
   };
 }
 

@@ -1,0 +1,221 @@
+// The thickness-kind cells of 調整&NCプログラム出力, ホブ創成図 and 歯厚計算 on
+// the stand-in workbook, with each sheet's change event calling its handler
+// entry.
+#include "workbook/thickness_labels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hob/chart_output.h"
+#include "host/runtime/convert.h"
+#include "hostsim/hostsim.h"
+#include "include/velcalc.h"
+
+namespace vel::workbook {
+namespace {
+
+constexpr const char* kNc = "調整&NCプログラム出力";
+constexpr const char* kHob = "ホブ創成図";
+constexpr const char* kCalc = "歯厚計算";
+constexpr const char* kDb = "データベース";
+constexpr const char* kButton = "CommandButton_obdOnOff";
+
+// RGB(230,184,183), RGB(166,166,166) and black as the host packs them.
+constexpr int32_t kInUseFill = 230 + 184 * 256 + 183 * 65536;
+constexpr int32_t kGrey = 166 + 166 * 256 + 166 * 65536;
+constexpr int32_t kBlack = 0;
+
+// A thickness block as the sheets lay it out.
+struct Block {
+  const char* sheet;
+  const char* kindCell;
+  std::vector<const char*> labelCells;  // the last one labels the parameter cell
+  const char* parameterCell;
+};
+const Block kNcBlock{kNc, "C11", {"B12", "B13", "B14"}, "C14"};
+const Block kHobBlock{kHob, "C9", {"B10", "B11", "B12"}, "C12"};
+const Block kCalcBlock{kCalc, "C12", {"B13", "B14"}, "C14"};
+
+class ThicknessLabels : public ::testing::Test {
+ protected:
+  hostsim::Session session{[](const std::string& n) { return velFindEntry(n.c_str()); }};
+
+  void SetUp() override {
+    session.bind();
+    session.setChangeHandler(kNc, "onNcOutputSheetChange");
+    session.setChangeHandler(kHob, "onHobGenerationSheetChange");
+    session.setChangeHandler(kCalc, "onToothThicknessSheetChange");
+  }
+  void TearDown() override {
+    session.tearDown();
+    EXPECT_TRUE(session.user().unexpected().empty());
+  }
+
+  hostsim::Worksheet& sheet(const char* name) { return *session.sheet(name); }
+  Value format(const Block& b, const char* address, const char* property) {
+    auto r = sheet(b.sheet).rangeAt(address);
+    return sheet(b.sheet).formatAt(r->row(), r->column(), property);
+  }
+  bool buttonVisible() { return sheet(kHob).control(kButton).visible(); }
+
+  // The labels and the parameter row's style, in use or crossed out.
+  void expectBlock(const Block& b, const std::vector<std::string>& labels, bool inUse) {
+    SCOPED_TRACE(b.sheet);
+    ASSERT_EQ(labels.size(), b.labelCells.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      EXPECT_EQ(toText(sheet(b.sheet).cell(b.labelCells[i])), labels[i]) << b.labelCells[i];
+    const char* label = b.labelCells.back();
+    EXPECT_EQ(format(b, b.parameterCell, "Interior.Color").rawInt(), inUse ? kInUseFill : kGrey);
+    EXPECT_EQ(format(b, b.parameterCell, "Font.Color").rawInt(), inUse ? kBlack : kGrey);
+    const int diagonal = inUse ? -4142 : 1;
+    EXPECT_EQ(format(b, b.parameterCell, "Borders(5).LineStyle").rawInt(), diagonal);
+    EXPECT_EQ(format(b, label, "Borders(5).LineStyle").rawInt(), diagonal);
+    // The label keeps its own fill and font.
+    EXPECT_TRUE(format(b, label, "Interior.Color").isEmpty());
+    EXPECT_TRUE(format(b, label, "Font.Color").isEmpty());
+    EXPECT_TRUE(sheet(b.sheet).isProtected());
+    EXPECT_TRUE(session.application().enableEvents());
+  }
+};
+
+// The label texts, blanks spelled out: U+0020 unless written \u3000.
+TEST_F(ThicknessLabels, EachKindLabelsAndStylesItsBlockOnEachSheet) {
+  struct Case {
+    const Block* block;
+    const char* kind;
+    std::vector<std::string> labels;
+    bool inUse;
+  };
+  // Per sheet: from crossed out to in use and back.
+  const Case cases[] = {
+      {&kNcBlock, "歯直転位係数", {" 現在の歯直転位係数", " 狙いの歯直転位係数", ""}, false},
+      {&kNcBlock, "OBD", {" 現在のOBD", " 狙いのOBD", "\u3000 \u3000ﾎﾞｰﾙ径"}, true},
+      {&kNcBlock, "ﾏﾀｷﾞ歯厚", {" 現在のﾏﾀｷﾞ歯厚", " 狙いのﾏﾀｷﾞ歯厚", "\u3000\u3000 ﾏﾀｷﾞ枚数"}, true},
+      {&kNcBlock, "軸直転位係数", {" 現在の軸直転位係数", " 狙いの軸直転位係数", ""}, false},
+      {&kHobBlock, "歯直転位係数", {" 歯直転位係数（歯切時）", " 歯直転位係数（完成）", ""}, false},
+      {&kHobBlock, "OBD", {"OBD（歯切時）", "OBD（完成）", "ﾎﾞｰﾙ径"}, true},
+      {&kHobBlock,
+       "ﾏﾀｷﾞ歯厚",
+       {" ﾏﾀｷﾞ歯厚  （歯切時）", " ﾏﾀｷﾞ歯厚  （完成）", "\u3000\u3000 ﾏﾀｷﾞ枚数"},
+       true},
+      {&kHobBlock, "軸直転位係数", {" 軸直転位係数（歯切時）", " 軸直転位係数（完成）", ""}, false},
+      {&kCalcBlock, "歯直転位係数", {"   歯直転位係数", ""}, false},
+      {&kCalcBlock, "OBD", {"     OBD", "\u3000 \u3000ﾎﾞｰﾙ径"}, true},
+      {&kCalcBlock, "ﾏﾀｷﾞ歯厚", {"     ﾏﾀｷﾞ歯厚", "\u3000\u3000 ﾏﾀｷﾞ枚数"}, true},
+      {&kCalcBlock, "軸直転位係数", {"   軸直転位係数", ""}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    session.log().clear();
+    session.enter(c.block->sheet, c.block->kindCell, Value::text(c.kind));
+    expectBlock(*c.block, c.labels, c.inUse);
+    // Only the over-ball kind of ホブ創成図 shows the button; the other
+    // sheets leave it alone.
+    if (c.block == &kHobBlock)
+      EXPECT_EQ(buttonVisible(), std::string(c.kind) == "OBD");
+    else
+      EXPECT_TRUE(session.log().containing(kButton).empty());
+  }
+}
+
+TEST_F(ThicknessLabels, OverBallOnHobGenerationWritesInOrder) {
+  session.enter(kHob, "C9", Value::text("OBD"));
+  const std::vector<std::string> expected = {
+      "ホブ創成図.Select",
+      "ホブ創成図!C9.Select",
+      "ホブ創成図!C9.Value=\"OBD\"",
+      "Application.EnableEvents=False",
+      "ホブ創成図.Unprotect",
+      "ホブ創成図!B10.Value=\"OBD（歯切時）\"",
+      "ホブ創成図!B11.Value=\"OBD（完成）\"",
+      "ホブ創成図!B12.Value=\"ﾎﾞｰﾙ径\"",
+      "ホブ創成図!C12.Interior.Color=" + std::to_string(kInUseFill),
+      "ホブ創成図!C12.Font.Color=0",
+      "ホブ創成図!C12.Borders(5).LineStyle=-4142",
+      "ホブ創成図!B12.Borders(5).LineStyle=-4142",
+      "ホブ創成図.CommandButton_obdOnOff.Visible=True",
+      "ホブ創成図.Protect",
+      "Application.EnableEvents=True",
+  };
+  EXPECT_EQ(session.log().lines(), expected);
+}
+
+// The circular thickness, an emptied cell and a number name no labelled
+// kind: what the last kind wrote stays, the button too.
+TEST_F(ThicknessLabels, OtherKindTextsChangeNothing) {
+  const Block* blocks[] = {&kNcBlock, &kHobBlock, &kCalcBlock};
+  for (const Block* b : blocks) {
+    session.enter(b->sheet, b->kindCell, Value::text("OBD"));
+    const auto labels = b == &kHobBlock ? std::vector<std::string>{"OBD（歯切時）", "OBD（完成）", "ﾎﾞｰﾙ径"}
+                        : b == &kNcBlock
+                            ? std::vector<std::string>{" 現在のOBD", " 狙いのOBD", "\u3000 \u3000ﾎﾞｰﾙ径"}
+                            : std::vector<std::string>{"     OBD", "\u3000 \u3000ﾎﾞｰﾙ径"};
+    for (const Value& other : {Value::text("ﾋﾟｯﾁ円上円弧歯厚"), Value(), Value::number(5)}) {
+      session.log().clear();
+      session.enter(b->sheet, b->kindCell, other);
+      expectBlock(*b, labels, true);
+      if (b == &kHobBlock) {
+        EXPECT_TRUE(buttonVisible());
+      }
+      EXPECT_TRUE(session.log().containing("!B1").empty()) << b->sheet;
+      EXPECT_TRUE(session.log().containing("Visible").empty()) << b->sheet;
+    }
+  }
+}
+
+TEST_F(ThicknessLabels, ChangeElsewhereOnlyBracketsProtectionButTheCalculatorRewritesItsFooter) {
+  for (const auto& [name, address] : {std::pair{kHob, "C5"}, std::pair{kNc, "C12"}}) {
+    session.enter(name, address, Value::number(3));
+    session.log().clear();
+    sheet(name).rangeAt(address)->setValue(Value::number(4));
+    const std::vector<std::string> expected = {
+        std::string(name) + "!" + address + ".Value=4", "Application.EnableEvents=False",
+        std::string(name) + ".Unprotect", std::string(name) + ".Protect", "Application.EnableEvents=True"};
+    EXPECT_EQ(session.log().lines(), expected);
+  }
+
+  session.enter(kCalc, "C13", Value::number(2));
+  EXPECT_EQ(toText(sheet(kCalc).cell("I20")), hob::kCreditLine);
+  EXPECT_EQ(toText(sheet(kCalc).cell("I21")), hob::kCreditLinkLabel);
+  ASSERT_NE(sheet(kCalc).hyperlinkAt(21, 11), nullptr);
+  EXPECT_TRUE(session.log().containing("!B13").empty());
+  EXPECT_TRUE(sheet(kCalc).isProtected());
+  EXPECT_TRUE(session.application().enableEvents());
+}
+
+// A command, a paste or a dialog writes a kind cell while another cell,
+// here one of the database list holding a kind text, is active: the labels
+// still go under the kind cell, and the active sheet keeps its protection.
+TEST_F(ThicknessLabels, KindCellWrittenWhileAnotherCellIsActiveRelabelsItsOwnBlock) {
+  struct Case {
+    const Block* block;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {&kNcBlock, {" 現在のﾏﾀｷﾞ歯厚", " 狙いのﾏﾀｷﾞ歯厚", "\u3000\u3000 ﾏﾀｷﾞ枚数"}},
+      {&kHobBlock, {" ﾏﾀｷﾞ歯厚  （歯切時）", " ﾏﾀｷﾞ歯厚  （完成）", "\u3000\u3000 ﾏﾀｷﾞ枚数"}},
+      {&kCalcBlock, {"     ﾏﾀｷﾞ歯厚", "\u3000\u3000 ﾏﾀｷﾞ枚数"}},
+  };
+  auto& db = sheet(kDb);
+  const model::ProtectOptions listProtection = db.protectOptions();
+  db.put("B14", Value::text("OBD"));
+  db.select();
+  db.rangeAt("B14")->select();
+  session.log().clear();
+  for (const auto& c : cases) {
+    sheet(c.block->sheet).rangeAt(c.block->kindCell)->setValue(Value::text("ﾏﾀｷﾞ歯厚"));
+    expectBlock(*c.block, c.labels, true);
+    if (c.block == &kHobBlock) {
+      EXPECT_FALSE(buttonVisible());
+    }
+  }
+  EXPECT_TRUE(db.cell("A15").isEmpty());
+  EXPECT_TRUE(db.isProtected());
+  EXPECT_EQ(db.protectOptions(), listProtection);
+  EXPECT_TRUE(session.log().containing(std::string(kDb) + ".").empty());
+}
+
+}  // namespace
+}  // namespace vel::workbook

@@ -1,0 +1,5 @@
+// The workbook-interface modules whose entries the entry table lists.
+#pragma once
+
+#include "workbook/thickness_labels.h"
+#include "workbook/workbook_events.h"
