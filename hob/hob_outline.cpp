@@ -11,8 +11,6 @@
 // ProtuberanceTransitionHeight, Rmax = MaxTipRadius; tip-arc angles in
 // degrees, turned into radians with the class's pi/180.
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "gear/gear_formulas.h"
@@ -34,16 +32,6 @@ std::string lines(std::initializer_list<const char*> parts) {
     text += p;
   }
   return text;
-}
-
-// The host's RoundUp to whole units: away from zero, applied to the value as
-// the host shows it (15 significant digits), so that a quotient such as
-// 699.0000000000001 counts as 699 and not 700.
-double roundUpWhole(double x) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", x);
-  const double shown = std::strtod(buf, nullptr);
-  return shown < 0 ? -std::ceil(-shown) : std::ceil(shown);
 }
 
 }  // namespace
@@ -93,8 +81,10 @@ gear::PointList HobProfile::ToothProfilePoints(double step) {
   // no arc to draw: refused as a failure rather than rows that overlap.
   const double perStep = div(90 - PressureAngle, step);
   if (!(step > 0)) fail(ErrorNumber::InvalidCall, "the tip-arc step must be positive");
-  // The count is made whole first and converted to a 16-bit integer last.
-  const int n = toInt16(roundUpWhole(perStep) - 1);
+  // The count is made whole first, by the host's RoundUp on the quotient as
+  // the host shows it (699.0000000000001 counts as 699, not 700), and
+  // converted to a 16-bit integer last.
+  const int n = toInt16(roundUpDigits(perStep, 0) - 1);
   if (n < 0) fail(ErrorNumber::InvalidCall, "the tip arc has no room for its points");
 
   const double alphaR = PressureAngleRad();

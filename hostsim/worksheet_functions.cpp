@@ -1,9 +1,6 @@
 #include "hostsim/workbook.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
+#include "host/runtime/convert.h"
 #include "hostsim/workbook_internal.h"
 
 namespace vel::hostsim {
@@ -16,21 +13,10 @@ void forEachValue(const model::Range& range, Fn&& fn) {
   for (const auto& a : r.areas()) r.sheet().values().forEach(a, [&](int, int, const Value& v) { fn(v); });
 }
 
-double to15Digits(double x) {
-  if (x == 0 || !std::isfinite(x)) return x;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", x);
-  return std::strtod(buf, nullptr);
-}
-
-double roundDigits(double x, int digits, bool awayFromZero) {
+// The host's 15-digit rule is the runtime's own; the stand-in only refuses
+// a digit count as the host does, with a failing call.
+void checkDigits(int digits) {
   if (digits > 15 || digits < -15) hostFail("RoundUp/RoundDown digits out of range");
-  const double p = std::pow(10.0, std::abs(digits));
-  const double v = to15Digits(x);
-  double s = to15Digits(digits >= 0 ? v * p : v / p);
-  s = awayFromZero ? (s < 0 ? -std::ceil(-s) : std::ceil(s)) : std::trunc(s);
-  const double r = digits >= 0 ? s / p : s * p;
-  return r == 0 ? 0.0 : r;
 }
 
 double extreme(const model::Range& range, bool wantMax) {
@@ -62,8 +48,14 @@ double WorksheetFunctions::countA(const model::Range& range) {
 
 double WorksheetFunctions::min(const model::Range& range) { return extreme(range, false); }
 double WorksheetFunctions::max(const model::Range& range) { return extreme(range, true); }
-double WorksheetFunctions::roundUp(double x, int digits) { return roundDigits(x, digits, true); }
-double WorksheetFunctions::roundDown(double x, int digits) { return roundDigits(x, digits, false); }
+double WorksheetFunctions::roundUp(double x, int digits) {
+  checkDigits(digits);
+  return roundUpDigits(x, digits);
+}
+double WorksheetFunctions::roundDown(double x, int digits) {
+  checkDigits(digits);
+  return roundDownDigits(x, digits);
+}
 
 Value WorksheetFunctions::transpose(const Value& v) {
   if (v.isObject()) {

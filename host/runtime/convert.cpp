@@ -177,6 +177,31 @@ std::string formatNumber(double x, const std::string& pattern) {
   return (negative && !allZero) ? "-" + out : out;
 }
 
+namespace {
+
+// The value as the host shows it: 15 significant digits.
+double to15Digits(double x) {
+  if (x == 0 || !std::isfinite(x)) return x;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14e", x);
+  return std::strtod(buf, nullptr);
+}
+
+double roundDigits(double x, int digits, bool awayFromZero) {
+  if (digits > 15 || digits < -15) fail(ErrorNumber::InvalidCall, "rounding digits out of range");
+  const double scale = std::pow(10.0, std::abs(digits));
+  const double shown = to15Digits(x);
+  double s = to15Digits(digits >= 0 ? shown * scale : shown / scale);
+  s = awayFromZero ? (s < 0 ? -std::ceil(-s) : std::ceil(s)) : std::trunc(s);
+  const double r = digits >= 0 ? s / scale : s * scale;
+  return r == 0 ? 0.0 : r;  // never -0
+}
+
+}  // namespace
+
+double roundUpDigits(double x, int digits) { return roundDigits(x, digits, true); }
+double roundDownDigits(double x, int digits) { return roundDigits(x, digits, false); }
+
 std::string toText(const Value& v) {
   switch (v.type()) {
     case ValueType::Empty:

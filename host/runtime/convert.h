@@ -37,6 +37,15 @@ std::string numberText(double x);
 // no "-" when every printed digit is 0. Any other pattern fails.
 std::string formatNumber(double x, const std::string& pattern);
 
+// The worksheet functions RoundUp (away from zero) and RoundDown (toward
+// zero) to `digits` decimals (-15..15; a negative count rounds to tens,
+// hundreds, ...). As the host does, both work on the value taken to 15
+// significant digits, and on the value scaled by 10^digits taken to 15
+// digits again, so RoundDown(0.102, 4) is 0.102, not 0.1019, and
+// RoundUp(699.0000000000001, 0) is 699. Other counts fail.
+double roundUpDigits(double x, int digits);
+double roundDownDigits(double x, int digits);
+
 // Dates as OLE date serials (days since 1899-12-30, time as the fraction).
 double dateSerial(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 // The local time now, in whole seconds.
