@@ -1,6 +1,5 @@
-// The thickness-kind cells of 調整&NCプログラム出力, ホブ創成図 and 歯厚計算 on
-// the stand-in workbook, with each sheet's change event calling its handler
-// entry.
+// The change handlers of the thickness-kind cells of 調整&NCプログラム出力,
+// ホブ創成図 and 歯厚計算.
 #include "workbook/thickness_labels.h"
 
 #include <gtest/gtest.h>
@@ -10,75 +9,12 @@
 
 #include "hob/chart_output.h"
 #include "host/runtime/convert.h"
-#include "hostsim/hostsim.h"
-#include "include/velcalc.h"
+#include "tests/workbook/thickness_sheets.h"
 
 namespace vel::workbook {
 namespace {
 
-constexpr const char* kNc = "調整&NCプログラム出力";
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kCalc = "歯厚計算";
-constexpr const char* kDb = "データベース";
-constexpr const char* kButton = "CommandButton_obdOnOff";
-
-// RGB(230,184,183), RGB(166,166,166) and black as the host packs them.
-constexpr int32_t kInUseFill = 230 + 184 * 256 + 183 * 65536;
-constexpr int32_t kGrey = 166 + 166 * 256 + 166 * 65536;
-constexpr int32_t kBlack = 0;
-
-// A thickness block as the sheets lay it out.
-struct Block {
-  const char* sheet;
-  const char* kindCell;
-  std::vector<const char*> labelCells;  // the last one labels the parameter cell
-  const char* parameterCell;
-};
-const Block kNcBlock{kNc, "C11", {"B12", "B13", "B14"}, "C14"};
-const Block kHobBlock{kHob, "C9", {"B10", "B11", "B12"}, "C12"};
-const Block kCalcBlock{kCalc, "C12", {"B13", "B14"}, "C14"};
-
-class ThicknessLabels : public ::testing::Test {
- protected:
-  hostsim::Session session{[](const std::string& n) { return velFindEntry(n.c_str()); }};
-
-  void SetUp() override {
-    session.bind();
-    session.setChangeHandler(kNc, "onNcOutputSheetChange");
-    session.setChangeHandler(kHob, "onHobGenerationSheetChange");
-    session.setChangeHandler(kCalc, "onToothThicknessSheetChange");
-  }
-  void TearDown() override {
-    session.tearDown();
-    EXPECT_TRUE(session.user().unexpected().empty());
-  }
-
-  hostsim::Worksheet& sheet(const char* name) { return *session.sheet(name); }
-  Value format(const Block& b, const char* address, const char* property) {
-    auto r = sheet(b.sheet).rangeAt(address);
-    return sheet(b.sheet).formatAt(r->row(), r->column(), property);
-  }
-  bool buttonVisible() { return sheet(kHob).control(kButton).visible(); }
-
-  // The labels and the parameter row's style, in use or crossed out.
-  void expectBlock(const Block& b, const std::vector<std::string>& labels, bool inUse) {
-    SCOPED_TRACE(b.sheet);
-    ASSERT_EQ(labels.size(), b.labelCells.size());
-    for (std::size_t i = 0; i < labels.size(); ++i)
-      EXPECT_EQ(toText(sheet(b.sheet).cell(b.labelCells[i])), labels[i]) << b.labelCells[i];
-    const char* label = b.labelCells.back();
-    EXPECT_EQ(format(b, b.parameterCell, "Interior.Color").rawInt(), inUse ? kInUseFill : kGrey);
-    EXPECT_EQ(format(b, b.parameterCell, "Font.Color").rawInt(), inUse ? kBlack : kGrey);
-    const int diagonal = inUse ? -4142 : 1;
-    EXPECT_EQ(format(b, b.parameterCell, "Borders(5).LineStyle").rawInt(), diagonal);
-    EXPECT_EQ(format(b, label, "Borders(5).LineStyle").rawInt(), diagonal);
-    // The label keeps its own fill and font.
-    EXPECT_TRUE(format(b, label, "Interior.Color").isEmpty());
-    EXPECT_TRUE(format(b, label, "Font.Color").isEmpty());
-    EXPECT_TRUE(sheet(b.sheet).isProtected());
-    EXPECT_TRUE(session.application().enableEvents());
-  }
-};
+class ThicknessLabels : public ThicknessSheets {};
 
 // The label texts, blanks spelled out: U+0020 unless written \u3000.
 TEST_F(ThicknessLabels, EachKindLabelsAndStylesItsBlockOnEachSheet) {
