@@ -231,31 +231,13 @@ TEST_F(ApplyThickness, KindAndValueComeBackFromTheCalculatorWithTheBlockRelabell
 
 TEST_F(ApplyThickness, OverBallWritesInOrder) {
   apply(Value::text("OBD"));
-  const std::vector<std::string> expected = {
-      "ホブ創成図.Select",
-      "Application.Calculation=-4135",
-      "Application.EnableEvents=False",
-      "ホブ創成図!C9.Select",
-      "ホブ創成図!C9.Value=\"OBD\"",
-      "ホブ創成図.Unprotect",
-      "ホブ創成図!B10.Value=\"OBD（歯切時）\"",
-      "ホブ創成図!B11.Value=\"OBD（完成）\"",
-      "ホブ創成図!B12.Value=\"ﾎﾞｰﾙ径\"",
-      "ホブ創成図!C12.Interior.Color=" + std::to_string(kInUseFill),
-      "ホブ創成図!C12.Font.Color=0",
-      "ホブ創成図!C12.Borders(5).LineStyle=-4142",
-      "ホブ創成図!B12.Borders(5).LineStyle=-4142",
-      "ホブ創成図.CommandButton_obdOnOff.Visible=True",
-      "ホブ創成図!C10.Value=45.6",
-      "ホブ創成図!C11.Value=45.6",
-      "ホブ創成図!C12.Value=3.5",
-      "歯厚計算.Visible=0",
-      "Application.Calculate",
-      "Application.Calculation=-4105",
-      "ホブ創成図!A1.Select",
-      "ホブ創成図.Protect",
-      "Application.EnableEvents=True",
-  };
+  const auto expected =
+      joined(joined({"ホブ創成図.Select", "Application.Calculation=-4135", "Application.EnableEvents=False",
+                     "ホブ創成図!C9.Select", "ホブ創成図!C9.Value=\"OBD\"", "ホブ創成図.Unprotect"},
+                    hobOverBallRelabelLog()),
+             {"ホブ創成図!C10.Value=45.6", "ホブ創成図!C11.Value=45.6", "ホブ創成図!C12.Value=3.5",
+              "歯厚計算.Visible=0", "Application.Calculate", "Application.Calculation=-4105",
+              "ホブ創成図!A1.Select", "ホブ創成図.Protect", "Application.EnableEvents=True"});
   EXPECT_EQ(session.log().lines(), expected);
 }
 

@@ -58,23 +58,11 @@ TEST_F(ThicknessLabels, EachKindLabelsAndStylesItsBlockOnEachSheet) {
 
 TEST_F(ThicknessLabels, OverBallOnHobGenerationWritesInOrder) {
   session.enter(kHob, "C9", Value::text("OBD"));
-  const std::vector<std::string> expected = {
-      "ホブ創成図.Select",
-      "ホブ創成図!C9.Select",
-      "ホブ創成図!C9.Value=\"OBD\"",
-      "Application.EnableEvents=False",
-      "ホブ創成図.Unprotect",
-      "ホブ創成図!B10.Value=\"OBD（歯切時）\"",
-      "ホブ創成図!B11.Value=\"OBD（完成）\"",
-      "ホブ創成図!B12.Value=\"ﾎﾞｰﾙ径\"",
-      "ホブ創成図!C12.Interior.Color=" + std::to_string(kInUseFill),
-      "ホブ創成図!C12.Font.Color=0",
-      "ホブ創成図!C12.Borders(5).LineStyle=-4142",
-      "ホブ創成図!B12.Borders(5).LineStyle=-4142",
-      "ホブ創成図.CommandButton_obdOnOff.Visible=True",
-      "ホブ創成図.Protect",
-      "Application.EnableEvents=True",
-  };
+  const auto expected =
+      joined(joined({"ホブ創成図.Select", "ホブ創成図!C9.Select", "ホブ創成図!C9.Value=\"OBD\"",
+                     "Application.EnableEvents=False", "ホブ創成図.Unprotect"},
+                    hobOverBallRelabelLog()),
+             {"ホブ創成図.Protect", "Application.EnableEvents=True"});
   EXPECT_EQ(session.log().lines(), expected);
 }
 

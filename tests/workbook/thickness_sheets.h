@@ -36,6 +36,27 @@ const Block kNcBlock{kNc, "C11", {"B12", "B13", "B14"}, "C14"};
 const Block kHobBlock{kHob, "C9", {"B10", "B11", "B12"}, "C12"};
 const Block kCalcBlock{kCalc, "C12", {"B13", "B14"}, "C14"};
 
+// The log of relabelling ホブ創成図 for "OBD": labels, the parameter row in
+// use, then the button.
+inline std::vector<std::string> hobOverBallRelabelLog() {
+  return {
+      "ホブ創成図!B10.Value=\"OBD（歯切時）\"",
+      "ホブ創成図!B11.Value=\"OBD（完成）\"",
+      "ホブ創成図!B12.Value=\"ﾎﾞｰﾙ径\"",
+      "ホブ創成図!C12.Interior.Color=" + std::to_string(kInUseFill),
+      "ホブ創成図!C12.Font.Color=0",
+      "ホブ創成図!C12.Borders(5).LineStyle=-4142",
+      "ホブ創成図!B12.Borders(5).LineStyle=-4142",
+      "ホブ創成図.CommandButton_obdOnOff.Visible=True",
+  };
+}
+
+// a, then b.
+inline std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 class ThicknessSheets : public ::testing::Test {
  protected:
   hostsim::Session session{[](const std::string& n) { return velFindEntry(n.c_str()); }};
