@@ -487,10 +487,19 @@ Value Worksheet::cell(const std::string& a1) const {
 void Worksheet::put(int row, int column, const Value& v) {
   checkCell(row, column);
   values_.set(row, column, storedValue(v));
+  workbook().formulas().valuesWritten(*this, {CellRect{row, column, row, column}});
+}
+
+void Worksheet::storeCalculated(int row, int column, const Value& v) {
+  if (v.isEmpty())
+    values_.clear(CellRect{row, column, row, column});
+  else
+    values_.set(row, column, v);
 }
 
 void Worksheet::put(const std::string& address, const Value& v) {
-  for (const auto& a : parseAddress(address)) {
+  const auto areas = parseAddress(address);
+  for (const auto& a : areas) {
     if (v.isArray()) {
       const Array2D& arr = *v.rawArray();
       for (int i = 0; i < std::min(a.rows(), arr.rows()); ++i)
@@ -502,6 +511,7 @@ void Worksheet::put(const std::string& address, const Value& v) {
       else forEachCell(a, [&](int r, int c) { values_.set(r, c, s); });
     }
   }
+  workbook().formulas().valuesWritten(*this, areas);
 }
 
 void Worksheet::setUnlocked(const std::string& address, bool unlocked) {
@@ -614,6 +624,7 @@ void Worksheet::writeValue(const Range& target, const Value& v) {
       }
     for (const auto& l : lists_) l->takeInRows(a);
   }
+  workbook().formulas().valuesWritten(*this, target.areas());
   log().add(line);
   fireChange(target);
 }
@@ -622,6 +633,7 @@ void Worksheet::clearContents(const Range& target) {
   const std::string line = target.logName() + ".ClearContents";
   requireWritable(target.areas(), line);
   for (const auto& a : target.areas()) values_.clear(a);
+  workbook().formulas().valuesWritten(*this, target.areas());
   log().add(line);
   fireChange(target);
 }
@@ -878,11 +890,14 @@ void Application::setCalculation(int mode) {
     hostFail("bad calculation mode " + std::to_string(mode));
   calculation_ = mode;
   log_.add("Application.Calculation=" + std::to_string(mode));
+  // Back to automatic, the host brings every formula up to date.
+  if (mode != model::kCalculationManual) book().formulas().calculate();
 }
 
 void Application::calculate() {
   ++calculateCount_;
   log_.add("Application.Calculate");
+  book().formulas().calculate();
 }
 
 std::shared_ptr<model::Range> Application::intersect(const model::Range& a, const model::Range& b) {
