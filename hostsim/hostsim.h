@@ -5,6 +5,7 @@
 #include "hostsim/call_log.h"
 #include "hostsim/cells.h"
 #include "hostsim/charts.h"
+#include "hostsim/event_wiring.h"
 #include "hostsim/forms.h"
 #include "hostsim/formulas.h"
 #include "hostsim/scripted_user.h"
