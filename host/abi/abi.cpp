@@ -18,6 +18,7 @@
 #include "nc/nc_entries.h"
 #include "records/records_entries.h"
 #include "workbook/workbook_events.h"
+#include "workbook/navigation.h"
 
 namespace vel::abi {
 
