@@ -59,8 +59,9 @@ void wireWorkbookEvents(Session& session) {
   for (const auto& h : kChangeHandlers)
     if (session.hasEntry(h.entry)) session.setChangeHandler(h.sheet, h.entry);
   for (const auto& b : kButtons) {
+    // A workbook without the sheet or its button has nothing to wire.
     auto sheet = session.workbook().findSheet(b.sheet);
-    if (!sheet) continue;
+    if (!sheet || !sheet->hasControl(b.button)) continue;
     const std::string macro = b.macro;
     sheet->control(b.button).onClick = [&session, macro](ScriptedControl&) {
       if (auto entry = macroEntry(session, macro)) session.call(*entry);
@@ -72,7 +73,8 @@ void unwireWorkbookEvents(Session& session) {
   for (const auto& h : kChangeHandlers)
     if (auto sheet = session.workbook().findSheet(h.sheet)) sheet->setChangeHandler(nullptr);
   for (const auto& b : kButtons)
-    if (auto sheet = session.workbook().findSheet(b.sheet)) sheet->control(b.button).onClick = nullptr;
+    if (auto sheet = session.workbook().findSheet(b.sheet); sheet && sheet->hasControl(b.button))
+      sheet->control(b.button).onClick = nullptr;
 }
 
 bool raiseWorkbookOpen(Session& session) {

@@ -195,6 +195,7 @@ class Worksheet : public model::Worksheet, public std::enable_shared_from_this<W
   std::shared_ptr<ListObject> findListObject(const std::string& name) const;
   ScriptedControl& addControl(const std::string& name);
   ScriptedControl& control(const std::string& name);
+  bool hasControl(const std::string& name) const { return controls_.count(name) != 0; }
   // The sheet's selection and active cell (the first cell of the selection).
   const std::vector<CellRect>& selection() const { return selection_; }
   std::pair<int, int> activeCellPosition() const { return activeCell_; }

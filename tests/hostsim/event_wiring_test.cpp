@@ -59,8 +59,13 @@ TEST_F(EventWiring, OpenRunsItsHandlerWhileEventsAreOn) {
   EXPECT_FALSE(raiseWorkbookOpen(session));
   EXPECT_EQ(session.application().activeSheet()->name(), "ホブ創成図");
   session.application().setEnableEvents(true);
+  // The template names no records database (R7 is empty): the list refresh
+  // of the open handler says so.
+  session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
   EXPECT_TRUE(raiseWorkbookOpen(session));
   EXPECT_EQ(session.application().activeSheet()->name(), "データベース");
+  ASSERT_EQ(session.user().messageBoxes().size(), 2u);
+  EXPECT_EQ(session.user().messageBoxes()[0].prompt, "エラーが発生しました砂森へ不具合内容を連絡してください");
 }
 
 TEST_F(EventWiring, BeforeCloseAsksUnlessCancelIsSetOrEventsAreOff) {

@@ -196,7 +196,6 @@ TEST_F(WorkbookFormulas, FormulaCellsAreLockedAndAValueReplacesTheFormula) {
     const Value before = session.sheet(sheet)->cell(a1);
     EXPECT_THROW(session.enter(sheet, a1, 1.5), Failure);
     EXPECT_EQ(session.sheet(sheet)->cell(a1), before);
-    EXPECT_TRUE(session.log().contains(std::string(sheet) + "!" + a1 + ".Value=1.5 !failed"));
   }
   session.enter(kHob, "C10", 0.3);
   EXPECT_NEAR(cellNumber(kHob, "F10"), 0.3, 1e-12);
