@@ -60,11 +60,14 @@ void Application::setCalculation(int mode) {
     hostFail("bad calculation mode " + std::to_string(mode));
   calculation_ = mode;
   log_.add("Application.Calculation=" + std::to_string(mode));
+  // Back to automatic, the host brings every formula up to date.
+  if (mode != model::kCalculationManual) book().formulas().calculate();
 }
 
 void Application::calculate() {
   ++calculateCount_;
   log_.add("Application.Calculate");
+  book().formulas().calculate();
 }
 
 std::shared_ptr<model::Range> Application::intersect(const model::Range& a, const model::Range& b) {

@@ -1,9 +1,10 @@
 #include "hostsim/session.h"
-#include "hostsim/workbook_dialogs.h"
 
 #include <dlfcn.h>
 
 #include "host/abi/vel_value.h"
+#include "hostsim/event_wiring.h"
+#include "hostsim/workbook_dialogs.h"
 
 namespace vel::hostsim {
 
@@ -111,9 +112,20 @@ Session::Session(EntryResolver resolve, std::shared_ptr<Workbook> workbook)
     : resolve_(std::move(resolve)), workbook_(std::move(workbook)) {
   if (!workbook_) fail(ErrorNumber::HostCall, "a session needs a workbook");
   currentSession = this;
+  // The workbook's formulas call the library's worksheet functions, and its
+  // events run the library's handlers, from now on.
+  workbook_->formulas().setFunctionCaller(
+      [this](const std::string& name, const std::vector<Value>& args) -> std::optional<Value> {
+        if (!hasEntry(name)) return std::nullopt;
+        return call(name, args);
+      });
+  workbook_->formulas().calculate();
+  wireWorkbookEvents(*this);
 }
 
 Session::~Session() {
+  unwireWorkbookEvents(*this);
+  workbook_->formulas().setFunctionCaller(nullptr);
   if (currentSession == this) currentSession = nullptr;
 }
 

@@ -1,7 +1,7 @@
 // The workbook template of the stand-in host: the sheets of the gear
 // machining workbook with their document type numbers, the input cells the
 // user types into (unlocked on protected sheets), the charts, the embedded
-// controls and the stored-records table.
+// controls, the stored-records table and the sheets' own formulas.
 #include <filesystem>
 
 #include "hostsim/charts.h"
@@ -67,7 +67,7 @@ constexpr UnlockedCells kUnlocked[] = {
     {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", "M2,C4:J4,C32:E32"},
     {"歯厚計算", "C12:C14,F20"},
     {"調整&NCプログラム出力", "C11:C14"},
-    {"転位設計諸元計算", "C12:C14"},
+    {"転位設計諸元計算", "C5:C7"},
     {"データベース", "B14:N14"},
 };
 
@@ -101,6 +101,7 @@ std::shared_ptr<Workbook> makeStandardWorkbook(const std::string& folder) {
   for (const auto& u : kUnlocked) wb->sheet(u.sheet)->setUnlocked(u.address);
   for (const auto& c : kCharts) wb->sheet(c.sheet)->addChartObject(c.name, kSeriesPerChart);
   wb->sheet("ホブ創成図")->addControl("CommandButton_obdOnOff");
+  addTemplateFormulas(*wb);
 
   auto db = wb->sheet("データベース");
   for (int k = 0; k < 13; ++k) db->put(13, 2 + k, Value::text(kRecordHeaders[k]));

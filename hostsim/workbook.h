@@ -31,6 +31,7 @@
 #include "host/model/model.h"
 #include "hostsim/call_log.h"
 #include "hostsim/cells.h"
+#include "hostsim/formulas.h"
 #include "hostsim/scripted_user.h"
 
 namespace vel::hostsim {
@@ -175,6 +176,8 @@ class Worksheet : public model::Worksheet, public std::enable_shared_from_this<W
   Value cell(const std::string& a1) const;
   void put(const std::string& address, const Value& v);  // stores as a value write would
   void put(int row, int column, const Value& v);
+  // A formula's result: stored as it is, without dropping the formula.
+  void storeCalculated(int row, int column, const Value& v);
   void setUnlocked(const std::string& address, bool unlocked = true);
   bool isLocked(int row, int column) const;
   Value formatAt(int row, int column, const std::string& property) const { return formats_.get(row, column, property); }
@@ -192,6 +195,7 @@ class Worksheet : public model::Worksheet, public std::enable_shared_from_this<W
   std::shared_ptr<ListObject> findListObject(const std::string& name) const;
   ScriptedControl& addControl(const std::string& name);
   ScriptedControl& control(const std::string& name);
+  bool hasControl(const std::string& name) const { return controls_.count(name) != 0; }
   // The sheet's selection and active cell (the first cell of the selection).
   const std::vector<CellRect>& selection() const { return selection_; }
   std::pair<int, int> activeCellPosition() const { return activeCell_; }
@@ -349,11 +353,14 @@ class Workbook : public model::Workbook, public std::enable_shared_from_this<Wor
   // A structured reference "table" or "table[column]" to a list object of
   // any sheet; null when the text is none.
   std::shared_ptr<Range> structuredReference(const std::string& text) const;
+  // The workbook's cell formulas (hostsim/formulas.h).
+  Formulas& formulas() { return *formulas_; }
 
  private:
   Workbook(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {}
   std::string name_, path_;
   std::shared_ptr<Application> app_;
+  std::unique_ptr<Formulas> formulas_ = std::make_unique<Formulas>(*this);
   std::vector<std::shared_ptr<Worksheet>> sheets_;
 };
 

@@ -254,10 +254,19 @@ Value Worksheet::cell(const std::string& a1) const {
 void Worksheet::put(int row, int column, const Value& v) {
   checkCell(row, column);
   values_.set(row, column, storedValue(v));
+  workbook().formulas().valuesWritten(*this, {CellRect{row, column, row, column}});
+}
+
+void Worksheet::storeCalculated(int row, int column, const Value& v) {
+  if (v.isEmpty())
+    values_.clear(CellRect{row, column, row, column});
+  else
+    values_.set(row, column, v);
 }
 
 void Worksheet::put(const std::string& address, const Value& v) {
-  for (const auto& a : parseAddress(address)) {
+  const auto areas = parseAddress(address);
+  for (const auto& a : areas) {
     if (v.isArray()) {
       const Array2D& arr = *v.rawArray();
       for (int i = 0; i < std::min(a.rows(), arr.rows()); ++i)
@@ -269,6 +278,7 @@ void Worksheet::put(const std::string& address, const Value& v) {
       else forEachCell(a, [&](int r, int c) { values_.set(r, c, s); });
     }
   }
+  workbook().formulas().valuesWritten(*this, areas);
 }
 
 void Worksheet::setUnlocked(const std::string& address, bool unlocked) {
@@ -381,6 +391,7 @@ void Worksheet::writeValue(const Range& target, const Value& v) {
       }
     for (const auto& l : lists_) l->takeInRows(a);
   }
+  workbook().formulas().valuesWritten(*this, target.areas());
   log().add(line);
   fireChange(target);
 }
@@ -389,6 +400,7 @@ void Worksheet::clearContents(const Range& target) {
   const std::string line = target.logName() + ".ClearContents";
   requireWritable(target.areas(), line);
   for (const auto& a : target.areas()) values_.clear(a);
+  workbook().formulas().valuesWritten(*this, target.areas());
   log().add(line);
   fireChange(target);
 }

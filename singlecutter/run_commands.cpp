@@ -181,11 +181,20 @@ void openNavigationMenu() {
   if (!state.navigationMenu) {
     const auto& create = binding().services.createUserObject;
     if (!create) fail(ErrorNumber::HostCall, "the host offers no dialogs");
-    state.navigationMenu =
-        model::as<model::UserForm>(create(kNavigationMenuType), model::ObjectKind::UserForm);
+    auto menu = model::as<model::UserForm>(create(kNavigationMenuType), model::ObjectKind::UserForm);
+    // The host raises Initialize while it makes the menu; a host that does
+    // not still gets its default instance here.
+    if (!state.navigationMenu) state.navigationMenu = menu;
   }
   std::shared_ptr<model::UserForm> menu = state.navigationMenu;
   menu->show(0);
+}
+
+void onNavigationMenuInitialize(const Value& form) {
+  auto& state = runCommandState();
+  if (!form.isObject()) fail(ErrorNumber::ObjectRequired, "the navigation menu is required");
+  auto menu = model::as<model::UserForm>(form.rawObject(), model::ObjectKind::UserForm);
+  if (!state.navigationMenu) state.navigationMenu = menu;
 }
 
 void onNavigationMenuTerminate(const Value& form) {

@@ -60,7 +60,10 @@ void clearAllSingleCutterResults();
 // Show the dialogs modeless; the call returns with the dialog open.
 void openNavigationMenu();
 void openRoughPassPlacementDialog();
-// The navigation menu's Terminate: forgets the default instance.
+// The navigation menu's Initialize remembers the new menu as the default
+// instance when none is remembered; its Terminate forgets it when it is the
+// remembered one.
+void onNavigationMenuInitialize(const Value& form);
 void onNavigationMenuTerminate(const Value& form);
 
 // True when the host's Intersect of the two ranges is a range.

@@ -17,7 +17,10 @@
 #include "singlecutter/singlecutter_entries.h"
 #include "nc/nc_entries.h"
 #include "records/records_entries.h"
-#include "workbook/workbook_entries.h"
+#include "workbook/workbook_events.h"
+#include "workbook/navigation.h"
+#include "workbook/take_over_commands.h"
+#include "workbook/thickness_labels.h"
 
 namespace vel::abi {
 

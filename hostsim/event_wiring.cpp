@@ -1,0 +1,113 @@
+#include "hostsim/event_wiring.h"
+
+#include "host/runtime/convert.h"
+#include "host/runtime/failure.h"
+#include "hostsim/session.h"
+
+namespace vel::hostsim {
+
+namespace {
+
+struct SheetEntry {
+  const char* sheet;
+  const char* entry;
+};
+
+// The sheets whose code has a change event procedure.
+constexpr SheetEntry kChangeHandlers[] = {
+    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", "onSingleCutterDiagramSheetChange"},
+    {"ホブ創成図", "onHobGenerationSheetChange"},
+    {"調整&NCプログラム出力", "onNcOutputSheetChange"},
+    {"歯厚計算", "onToothThicknessSheetChange"},
+};
+
+constexpr const char* kOpenEntry = "onWorkbookOpen";
+constexpr const char* kBeforeCloseEntry = "handleBeforeClose";
+
+struct MacroEntry {
+  const char* macro;
+  const char* entry;
+};
+
+// Macros whose entry has another name: the copies of the recovery macro in
+// the sheets' own code, and the workbook's redraw of the reference circles,
+// which runs the hob generation's redraw when the library has no entry of
+// its own for it.
+constexpr MacroEntry kMacroEntries[] = {
+    {"調整&NCプログラム出力.enableEvents", "ncOutputSheet_enableEvents"},
+    {"歯厚計算.enableEvents", "toothThicknessSheet_enableEvents"},
+    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図.enableEvents", "singleCutterDiagram_enableEvents"},
+    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図.enableEvents2", "singleCutterDiagram_enableEvents2"},
+    {"redrawReferenceCircles", "refreshReferenceCircles"},
+};
+
+struct ButtonMacro {
+  const char* sheet;
+  const char* button;
+  const char* macro;
+};
+
+// Embedded buttons of the sheets and the macro each one's click runs: the
+// over-ball button of ホブ創成図 switches the over-ball curves of the chart.
+constexpr ButtonMacro kButtons[] = {
+    {"ホブ創成図", "CommandButton_obdOnOff", "toggleHobResultColumnsAB"},
+};
+
+}  // namespace
+
+void wireWorkbookEvents(Session& session) {
+  for (const auto& h : kChangeHandlers)
+    if (session.hasEntry(h.entry)) session.setChangeHandler(h.sheet, h.entry);
+  for (const auto& b : kButtons) {
+    // A workbook without the sheet or its button has nothing to wire.
+    auto sheet = session.workbook().findSheet(b.sheet);
+    if (!sheet || !sheet->hasControl(b.button)) continue;
+    const std::string macro = b.macro;
+    sheet->control(b.button).onClick = [&session, macro](ScriptedControl&) {
+      if (auto entry = macroEntry(session, macro)) session.call(*entry);
+    };
+  }
+}
+
+void unwireWorkbookEvents(Session& session) {
+  for (const auto& h : kChangeHandlers)
+    if (auto sheet = session.workbook().findSheet(h.sheet)) sheet->setChangeHandler(nullptr);
+  for (const auto& b : kButtons)
+    if (auto sheet = session.workbook().findSheet(b.sheet); sheet && sheet->hasControl(b.button))
+      sheet->control(b.button).onClick = nullptr;
+}
+
+bool raiseWorkbookOpen(Session& session) {
+  if (!session.application().enableEvents() || !session.hasEntry(kOpenEntry)) return false;
+  session.call(kOpenEntry);
+  return true;
+}
+
+bool raiseBeforeClose(Session& session, bool cancel) {
+  if (!session.application().enableEvents() || !session.hasEntry(kBeforeCloseEntry)) return cancel;
+  std::vector<Value> args = {Value::boolean(cancel)};
+  session.call(kBeforeCloseEntry, args);
+  return !args[0].isEmpty() && toDouble(args[0]) != 0;
+}
+
+std::optional<std::string> macroEntry(Session& session, const std::string& macro) {
+  if (session.hasEntry(macro)) return macro;
+  for (const auto& m : kMacroEntries)
+    if (macro == m.macro && session.hasEntry(m.entry)) return std::string(m.entry);
+  return std::nullopt;
+}
+
+std::optional<std::string> buttonEntry(Session& session, const std::string& sheet,
+                                       const std::string& button) {
+  for (const auto& b : kButtons)
+    if (sheet == b.sheet && button == b.button) return macroEntry(session, b.macro);
+  return std::nullopt;
+}
+
+void runMacro(Session& session, const std::string& macro) {
+  auto entry = macroEntry(session, macro);
+  if (!entry) fail(ErrorNumber::HostCall, "the workbook has no macro " + macro);
+  session.call(*entry);
+}
+
+}  // namespace vel::hostsim
