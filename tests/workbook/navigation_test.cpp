@@ -325,8 +325,19 @@ TEST(SheetCommands, ToothThicknessSheetTakesOverTheKindOfTheJob) {
     book.sheet(kThickness).setVisible(model::kSheetHidden);
     book.startOn(kHob);
     book.session.call("openToothThicknessSheetWithKind");
-    EXPECT_EQ(book.log(), (Lines{"歯厚計算.Visible=-1", "歯厚計算.Select",
-                                 std::string("歯厚計算!F20.Value=\"") + kind + "\"", "歯厚計算!A1.Select"}));
+    // The write of F20 runs the calculator's change handler inside it,
+    // between its events off and on; the command's own steps are the rest.
+    const std::string write = std::string("歯厚計算!F20.Value=\"") + kind + "\"";
+    Lines own;
+    bool inHandler = false;
+    for (const auto& l : book.log()) {
+      if (l == "Application.EnableEvents=False") inHandler = true;
+      if (!inHandler) own.push_back(l);
+      if (l == "Application.EnableEvents=True") inHandler = false;
+    }
+    EXPECT_EQ(own, (Lines{"歯厚計算.Visible=-1", "歯厚計算.Select", write, "歯厚計算!A1.Select"}));
+    EXPECT_EQ(book.session.log().indexOf("Application.EnableEvents=False"),
+              book.session.log().indexOf(write) + 1);
     EXPECT_EQ(book.sheet(kThickness).cell("F20"), *kind ? Value::text(kind) : Value());
     EXPECT_EQ(book.active(), kThickness);
   }

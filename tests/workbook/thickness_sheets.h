@@ -1,6 +1,6 @@
 // The thickness blocks of 調整&NCプログラム出力, ホブ創成図 and 歯厚計算 on the
-// stand-in workbook, with each sheet's change event calling its handler
-// entry, and what a relabelled block looks like.
+// stand-in workbook, whose sessions run each sheet's change handler entry
+// for the sheet's change event, and what a relabelled block looks like.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -61,12 +61,7 @@ class ThicknessSheets : public ::testing::Test {
  protected:
   hostsim::Session session{[](const std::string& n) { return velFindEntry(n.c_str()); }};
 
-  void SetUp() override {
-    session.bind();
-    session.setChangeHandler(kNc, "onNcOutputSheetChange");
-    session.setChangeHandler(kHob, "onHobGenerationSheetChange");
-    session.setChangeHandler(kCalc, "onToothThicknessSheetChange");
-  }
+  void SetUp() override { session.bind(); }
   void TearDown() override {
     session.tearDown();
     EXPECT_TRUE(session.user().unexpected().empty());
