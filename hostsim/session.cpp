@@ -15,7 +15,7 @@ Session* currentSession = nullptr;
 std::map<int, FormFactory>& defaultFactories() {
   static std::map<int, FormFactory> f = {
       {0, makeRoughPassForm}, {3, makeStandardProfileForm}, {5, makeNavigationMenuForm},
-      {2, makeStockAllowanceForm}};
+      {2, makeStockAllowanceForm}, {4, makeDatePickerForm}};
   return f;
 }
 
