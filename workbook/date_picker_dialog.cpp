@@ -32,9 +32,7 @@ bool isEmptyText(const Value& v) {
 }  // namespace
 
 model::Control& DatePickerDialog::control(const std::string& name) const {
-  auto c = form_->control(name);
-  if (!c) fail(ErrorNumber::HostCall, "the dialog has no control " + name);
-  return *c;
+  return dialogControl(*form_, name);
 }
 
 model::Control& DatePickerDialog::dayLabel(int n) const { return control("Label" + std::to_string(n)); }

@@ -44,9 +44,7 @@ std::optional<double> numericValue(const Value& v) {
 }  // namespace
 
 model::Control& StockAllowanceDialog::control(const std::string& name) const {
-  auto c = form_->control(name);
-  if (!c) fail(ErrorNumber::HostCall, "the dialog has no control " + name);
-  return *c;
+  return dialogControl(*form_, name);
 }
 
 const gear::ToothThickness& StockAllowanceDialog::spec() const {
