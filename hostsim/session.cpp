@@ -15,7 +15,8 @@ Session* currentSession = nullptr;
 // The workbook's own dialogs, by createUserObject type.
 std::map<int, FormFactory>& defaultFactories() {
   static std::map<int, FormFactory> f = {
-      {0, makeRoughPassForm}, {3, makeStandardProfileForm}, {5, makeNavigationMenuForm}};
+      {0, makeRoughPassForm}, {3, makeStandardProfileForm}, {5, makeNavigationMenuForm},
+      {2, makeStockAllowanceForm}, {4, makeDatePickerForm}};
   return f;
 }
 

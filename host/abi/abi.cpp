@@ -17,6 +17,8 @@
 #include "singlecutter/singlecutter_entries.h"
 #include "nc/nc_entries.h"
 #include "records/records_entries.h"
+#include "workbook/date_picker_dialog.h"
+#include "workbook/stock_allowance_dialog.h"
 #include "workbook/workbook_events.h"
 #include "workbook/navigation.h"
 
