@@ -1,0 +1,5 @@
+// The chart modules of the workbook interface whose entries the entry table
+// lists.
+#pragma once
+
+#include "workbook/chart_scaling.h"
