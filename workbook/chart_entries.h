@@ -3,3 +3,4 @@
 #pragma once
 
 #include "workbook/chart_scaling.h"
+#include "workbook/result_column_toggles.h"

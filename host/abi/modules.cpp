@@ -7,6 +7,7 @@
 #include "singlecutter/run_commands.h"
 #include "singlecutter/single_cutter_state.h"
 #include "singlecutter/tip_chamfer.h"
+#include "workbook/chart_entries.h"
 #include "workbook/workbook_events.h"
 
 namespace vel::abi {
@@ -26,6 +27,7 @@ std::vector<ModuleDescriptor> libraryModules() {
       vel::singlecutter::tipChamferModule(),
       vel::nc::ncModule(),
       vel::records::recordsModule(),
+      vel::workbook::resultColumnTogglesModule(),
   };
 }
 
