@@ -14,6 +14,7 @@ Session* currentSession = nullptr;
 // The workbook's own dialogs, by createUserObject type.
 std::map<int, FormFactory>& defaultFactories() {
   static std::map<int, FormFactory> f = {
+      {1, makeChartRangeForm},
       {0, makeRoughPassForm}, {3, makeStandardProfileForm}, {5, makeNavigationMenuForm}};
   return f;
 }

@@ -17,5 +17,7 @@ std::shared_ptr<ScriptedForm> makeStandardProfileForm(Session& session);
 std::shared_ptr<ScriptedForm> makeRoughPassForm(Session& session);
 // Type 5: the navigation menu (modeless).
 std::shared_ptr<ScriptedForm> makeNavigationMenuForm(Session& session);
+// Type 1: the chart range dialog (modeless).
+std::shared_ptr<ScriptedForm> makeChartRangeForm(Session& session);
 
 }  // namespace vel::hostsim

@@ -2,5 +2,6 @@
 // lists.
 #pragma once
 
+#include "workbook/chart_range_dialog.h"
 #include "workbook/chart_scaling.h"
 #include "workbook/result_column_toggles.h"

@@ -28,6 +28,7 @@ std::vector<ModuleDescriptor> libraryModules() {
       vel::nc::ncModule(),
       vel::records::recordsModule(),
       vel::workbook::resultColumnTogglesModule(),
+      vel::workbook::chartRangeDialogModule(),
   };
 }
 
