@@ -87,44 +87,33 @@ void ChartRangeDialog::move(int axisType, int sign, const Value& chartReference)
   afterAxisChange(*sheet);
 }
 
-void ChartRangeDialog::zoomIn(const Value& chartReference) {
+void ChartRangeDialog::zoomIn(const Value& chartReference) { zoom(true, chartReference); }
+
+void ChartRangeDialog::zoomOut(const Value& chartReference) { zoom(false, chartReference); }
+
+void ChartRangeDialog::zoom(bool in, const Value& chartReference) {
   findChart(chartReference);
   const double z = stepOf(chart_range::kZoomStepBox);
+  // How far each end comes inward.
+  const double d = in ? z : -z;
   auto valueAxis = chart->axis(model::kValueAxis);
   auto categoryAxis = chart->axis(model::kCategoryAxis);
   const double vMax = valueAxis->maximumScale();
   const double cMax = categoryAxis->maximumScale();
   const double vMin = valueAxis->minimumScale();
   const double cMin = categoryAxis->minimumScale();
-  newValueMax = vMax - z;
-  newCategoryMax = cMax - z;
-  newValueMin = vMin + z;
-  newCategoryMin = cMin + z;
-  // Neither axis may close or turn over.
-  if (!staysOpen(newCategoryMin, newCategoryMax) || !staysOpen(newValueMin, newValueMax)) {
+  newValueMax = vMax - d;
+  newCategoryMax = cMax - d;
+  newValueMin = vMin + d;
+  newCategoryMin = cMin + d;
+  // Zooming in, neither axis may close or turn over.
+  if (in && (!staysOpen(newCategoryMin, newCategoryMax) || !staysOpen(newValueMin, newValueMax))) {
     msgBox(std::string(kZoomRefused) + strings().crLf + kZoomStopped);
     return;
   }
   auto sheet = application().activeSheet();
   sheet->unprotect();
-  valueAxis->setMaximumScale(newValueMax);
-  categoryAxis->setMaximumScale(newCategoryMax);
-  valueAxis->setMinimumScale(newValueMin);
-  categoryAxis->setMinimumScale(newCategoryMin);
-  afterAxisChange(*sheet);
-}
-
-void ChartRangeDialog::zoomOut(const Value& chartReference) {
-  findChart(chartReference);
-  const double z = stepOf(chart_range::kZoomStepBox);
-  auto valueAxis = chart->axis(model::kValueAxis);
-  auto categoryAxis = chart->axis(model::kCategoryAxis);
-  newValueMax = valueAxis->maximumScale() + z;
-  newCategoryMax = categoryAxis->maximumScale() + z;
-  newValueMin = valueAxis->minimumScale() - z;
-  newCategoryMin = categoryAxis->minimumScale() - z;
-  auto sheet = application().activeSheet();
-  sheet->unprotect();
+  // The maxima first: zooming in, each maximum stays above the old minimum.
   valueAxis->setMaximumScale(newValueMax);
   categoryAxis->setMaximumScale(newCategoryMax);
   valueAxis->setMinimumScale(newValueMin);

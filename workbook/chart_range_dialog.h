@@ -54,6 +54,8 @@ class ChartRangeDialog {
 
  private:
   void findChart(const Value& chartReference);
+  // Each end of both axes by the zoom step, inward (in) or outward.
+  void zoom(bool in, const Value& chartReference);
   model::Control& control(const char* name) const;
   std::shared_ptr<model::UserForm> form_;
 };

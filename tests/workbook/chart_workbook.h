@@ -10,6 +10,7 @@
 
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
+#include "tests/support/call_order.h"
 
 namespace vel::workbook::testing {
 
@@ -41,14 +42,8 @@ class ChartWorkbook : public ::testing::Test {
     if (wasProtected) s->protect();
     session.log().clear();
   }
-  // Each of `lines` is in the log, after the one before it.
   void expectInOrder(const std::vector<std::string>& lines) {
-    int at = -1;
-    for (const auto& l : lines) {
-      const int next = session.log().indexOf(l, at + 1);
-      EXPECT_GT(next, at) << l;
-      if (next >= 0) at = next;
-    }
+    vel::testing::expectInOrder(session.log(), lines);
   }
 
   hostsim::Session session{[](const std::string& n) { return velFindEntry(n.c_str()); }};
