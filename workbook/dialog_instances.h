@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/model/model.h"
+#include "host/runtime/run.h"
 #include "host/runtime/value.h"
 
 namespace vel::workbook {
@@ -45,12 +46,15 @@ struct DialogInstances {
     return instance;
   }
 
-  // Terminate: the instance is released with its form.
-  void terminated(const Value& form) {
+  // Terminate: the instance is released with its form. Answers the
+  // instance that went (null when the form was unknown).
+  std::shared_ptr<Dialog> terminated(const Value& form) {
     auto it = instances.find(dialogFormOf(form).get());
-    if (it == instances.end()) return;
-    if (defaultInstance == it->second) defaultInstance.reset();
+    if (it == instances.end()) return nullptr;
+    auto gone = it->second;
+    if (defaultInstance == gone) defaultInstance.reset();
     instances.erase(it);
+    return gone;
   }
 
   // The default instance, made through the host when none is set. The
@@ -61,6 +65,19 @@ struct DialogInstances {
       if (!defaultInstance) defaultInstance = instance;
     }
     return defaultInstance;
+  }
+
+  // A stopped run forgets the module state, but not a modeless dialog while
+  // it is shown: the user goes on working with it, and opening it again must
+  // bring up that dialog, not a second one. Its later events and its
+  // Terminate find it through its form.
+  void resetKeepingShownDefault() {
+    auto dialog = defaultInstance;
+    const bool shown = dialog && isShown(dialog->form());
+    *this = DialogInstances{};
+    if (!shown) return;
+    defaultInstance = dialog;
+    instances[&dialog->form()] = dialog;
   }
 };
 

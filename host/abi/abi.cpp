@@ -19,6 +19,7 @@
 #include "records/records_entries.h"
 #include "workbook/date_picker_dialog.h"
 #include "workbook/stock_allowance_dialog.h"
+#include "workbook/chart_entries.h"
 #include "workbook/workbook_events.h"
 #include "workbook/navigation.h"
 

@@ -9,6 +9,7 @@
 #include "singlecutter/tip_chamfer.h"
 #include "workbook/date_picker_dialog.h"
 #include "workbook/stock_allowance_dialog.h"
+#include "workbook/chart_entries.h"
 #include "workbook/workbook_events.h"
 
 namespace vel::abi {
@@ -30,6 +31,8 @@ std::vector<ModuleDescriptor> libraryModules() {
       vel::records::recordsModule(),
       vel::workbook::stockAllowanceDialogModule(),
       vel::workbook::datePickerModule(),
+      vel::workbook::resultColumnTogglesModule(),
+      vel::workbook::chartRangeDialogModule(),
   };
 }
 
