@@ -167,6 +167,14 @@ void StockAllowanceDialog::applyValueAtCutting() {
     msgBox("取り代の値を入力してください");
     return;
   }
+  // The circular thickness has no conversion from an allowance: writing the
+  // value box's stale number (0 after opening) into C10 would replace the
+  // finished thickness with a wrong one, so the user is told instead.
+  if (spec().ThicknessKind == kind::kCircular) {
+    msgBox(std::string("歯厚入力選択が ") + kind::kCircular +
+           " のときは、取り代から歯切時の値を求められません。");
+    return;
+  }
   // Computed from the allowance, at full precision: not the four-decimal
   // text of the value box, nor a value typed there.
   computeValueAtCutting(*allowance);

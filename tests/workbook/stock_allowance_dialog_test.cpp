@@ -303,6 +303,25 @@ TEST_F(StockAllowanceDialogTest, TextsThatAreNoNumbersBlankTheResultsAndWriteNot
   EXPECT_TRUE(session.log().containing("ホブ創成図!C10").empty());
 }
 
+// The circular thickness is not converted: Apply says so and leaves C10 as
+// it was instead of writing the value box's 0 there.
+TEST_F(StockAllowanceDialogTest, CircularThicknessIsNotAppliedAndC10Stays) {
+  const Gear g;
+  putGear(g, Value::text("ﾋﾟｯﾁ円上円弧歯厚"), 3.5, Value());
+  inDialog([&](ScriptedForm& f) {
+    type(f, "TextBox1", "0.05");
+    session.user().answer(model::kAnswerOk);
+    f.get("CommandButton_apply").click();
+    EXPECT_TRUE(f.isShown());
+  });
+  const auto& boxes = session.user().messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].prompt,
+            "歯厚入力選択が ﾋﾟｯﾁ円上円弧歯厚 のときは、取り代から歯切時の値を求められません。");
+  EXPECT_EQ(sheet().cell("C10"), Value::number(9.0));
+  EXPECT_TRUE(session.log().containing("ホブ創成図!C10").empty());
+}
+
 TEST_F(StockAllowanceDialogTest, AnUnknownKindIsRefusedAtTheFirstNumberAndNothingIsWritten) {
   const Gear g;
   for (const Value& kind : {Value(), Value::text("歯厚")}) {
