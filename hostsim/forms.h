@@ -52,7 +52,7 @@ class ScriptedControl : public model::Control {
   ControlKind kind() const { return kind_; }
   const std::vector<std::string>& items() const { return items_; }
   int32_t backColor() const { return backColor_; }
-  void setGroupName(std::string g) { groupName_ = std::move(g); }
+  void setGroupName(const std::string& g) override { groupName_ = g; }
   void setLog(CallLog* log) { log_ = log; }
 
   // Events, connected by the dialog's factory.
@@ -108,7 +108,7 @@ class ScriptedForm : public model::UserForm {
   bool isShown() const { return shown_; }
   bool isUnloaded() const { return unloaded_; }
   int lastShowStyle() const { return lastStyle_; }
-  int32_t backColor() const { return backColor_; }
+  int32_t backColor() override { return backColor_; }
 
   // Set by the Session when it creates the dialog.
   void attach(ScriptedUser* user, CallLog* log) {

@@ -14,8 +14,9 @@ Session* currentSession = nullptr;
 
 // The workbook's own dialogs, by createUserObject type.
 std::map<int, FormFactory>& defaultFactories() {
-  static std::map<int, FormFactory> f = {
-      {0, makeRoughPassForm}, {3, makeStandardProfileForm}, {5, makeNavigationMenuForm}};
+  static std::map<int, FormFactory> f = {{0, makeRoughPassForm},      {1, makeChartRangeForm},
+                                         {2, makeStockAllowanceForm}, {3, makeStandardProfileForm},
+                                         {4, makeDatePickerForm},     {5, makeNavigationMenuForm}};
   return f;
 }
 
@@ -149,7 +150,8 @@ void Session::callRaw(const std::string& name, std::vector<VelValue>& args) {
   abi::freeVel(out);
 }
 
-Value Session::callInto(const std::string& entryName, const std::vector<Value>& args, std::vector<Value>* writeBack) {
+Value Session::callInto(const std::string& entryName, const std::vector<Value>& args,
+                        std::vector<Value>* writeBack) {
   VelEntry fn = entry(entryName);
   if (!fn) fail(ErrorNumber::HostCall, "the library has no entry " + entryName);
   std::vector<VelValue> in(args.size());
@@ -163,8 +165,8 @@ Value Session::callInto(const std::string& entryName, const std::vector<Value>& 
       // The library writes back only numbers; objects, texts and arrays
       // stay the caller's own values.
       const int32_t t = in[i].type;
-      const bool numeric = t == VEL_EMPTY || t == VEL_INTEGER || t == VEL_LONG || t == VEL_DOUBLE || t == VEL_DATE ||
-                           t == VEL_BOOLEAN;
+      const bool numeric = t == VEL_EMPTY || t == VEL_INTEGER || t == VEL_LONG || t == VEL_DOUBLE ||
+                           t == VEL_DATE || t == VEL_BOOLEAN;
       if (numeric && !(t == static_cast<int32_t>(args[i].type()) && abi::fromVel(in[i]) == args[i])) {
         VelValue n = in[i];
         n.text = nullptr;
@@ -204,7 +206,8 @@ void Session::bind() {
   }
   for (const auto& s : workbook_->sheets()) {
     if (s->documentType() == 0) continue;
-    std::vector<VelValue> args = {longArg(s->documentType()), objectArg(static_cast<model::Object*>(s.get()))};
+    std::vector<VelValue> args = {longArg(s->documentType()),
+                                  objectArg(static_cast<model::Object*>(s.get()))};
     callRaw("registerDocumentObject", args);
   }
   model::Object* book = static_cast<model::Object*>(workbook_.get());
@@ -253,8 +256,10 @@ std::shared_ptr<ScriptedForm> Session::form(int objectType) const {
 
 void* Session::createUserObject(int objectType) {
   FormFactory factory;
-  if (auto it = factories_.find(objectType); it != factories_.end()) factory = it->second;
-  else if (auto d = defaultFactories().find(objectType); d != defaultFactories().end()) factory = d->second;
+  if (auto it = factories_.find(objectType); it != factories_.end())
+    factory = it->second;
+  else if (auto d = defaultFactories().find(objectType); d != defaultFactories().end())
+    factory = d->second;
   if (!factory) {
     user().noteUnexpected("createUserObject(" + std::to_string(objectType) + ") with no dialog of that type");
     return nullptr;

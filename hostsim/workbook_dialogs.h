@@ -19,6 +19,10 @@ std::shared_ptr<ScriptedForm> makeStandardProfileForm(Session& session);
 std::shared_ptr<ScriptedForm> makeRoughPassForm(Session& session);
 // Type 5: the navigation menu (modeless).
 std::shared_ptr<ScriptedForm> makeNavigationMenuForm(Session& session);
+// Type 1: the chart range dialog (modeless).
+std::shared_ptr<ScriptedForm> makeChartRangeForm(Session& session);
+std::shared_ptr<ScriptedForm> makeStockAllowanceForm(Session& session);  // type 2: the stock allowance dialog
+std::shared_ptr<ScriptedForm> makeDatePickerForm(Session& session);      // type 4: the date picker
 
 // The createUserObject type of a dialog of the workbook by its form name
 // ("StandardProfileDialog"); none for any other name.

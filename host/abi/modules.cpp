@@ -7,6 +7,9 @@
 #include "singlecutter/run_commands.h"
 #include "singlecutter/single_cutter_state.h"
 #include "singlecutter/tip_chamfer.h"
+#include "workbook/date_picker_dialog.h"
+#include "workbook/stock_allowance_dialog.h"
+#include "workbook/chart_entries.h"
 #include "workbook/workbook_events.h"
 
 namespace vel::abi {
@@ -26,6 +29,10 @@ std::vector<ModuleDescriptor> libraryModules() {
       vel::singlecutter::tipChamferModule(),
       vel::nc::ncModule(),
       vel::records::recordsModule(),
+      vel::workbook::stockAllowanceDialogModule(),
+      vel::workbook::datePickerModule(),
+      vel::workbook::resultColumnTogglesModule(),
+      vel::workbook::chartRangeDialogModule(),
       // The thickness labels and the take-over commands keep everything in cells.
       {"thicknessInputs", nullptr, nullptr, nullptr},
   };

@@ -376,6 +376,7 @@ class VEL_VISIBLE Control : public Object {
   virtual void setEnabled(bool on) = 0;
   virtual void setBackColor(int32_t rgb) = 0;
   virtual std::string groupName() = 0;
+  virtual void setGroupName(const std::string& name) = 0;
 
  protected:
   virtual void doSetValue(const Value& v) = 0;
@@ -399,6 +400,7 @@ class VEL_VISIBLE UserForm : public Object {
   virtual std::string caption() = 0;
   virtual void setCaption(const std::string& text) = 0;
   virtual void setBackColor(int32_t rgb) = 0;
+  virtual int32_t backColor() = 0;
 
  protected:
   virtual void doShow(int style) = 0;

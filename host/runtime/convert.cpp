@@ -237,6 +237,20 @@ long daysFromCivil(long y, unsigned m, unsigned d) {
 // 1899-12-30 is 25569 days before 1970-01-01.
 constexpr long kSerialEpochOffset = 25569;
 
+// Civil date of a day counted from 1970-01-01 (the inverse of daysFromCivil).
+CivilDate civilFromDays(long days) {
+  const long z = days + 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long y = static_cast<long>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+}
+
 }  // namespace
 
 double dateSerial(int year, int month, int day, int hour, int minute, int second) {
@@ -257,21 +271,25 @@ std::string dateText(double serial) {
   const double wholeSeconds = std::floor(serial * 86400.0 + 0.5);
   long days = static_cast<long>(std::floor(wholeSeconds / 86400.0));
   long secs = static_cast<long>(wholeSeconds - static_cast<double>(days) * 86400.0);
-  // Civil date from days since 1970-01-01.
-  long z = days - kSerialEpochOffset + 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long y = static_cast<long>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-  y += m <= 2;
+  const CivilDate c = civilFromDays(days - kSerialEpochOffset);
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%04ld/%02u/%02u %02ld:%02ld:%02ld", y, m, d, secs / 3600, (secs / 60) % 60,
-                secs % 60);
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02ld:%02ld:%02ld", c.year, c.month, c.day, secs / 3600,
+                (secs / 60) % 60, secs % 60);
   return buf;
+}
+
+CivilDate civilDateOf(double serial) {
+  // The host's first and last dates: 0100-01-01 and 9999-12-31.
+  finite(serial);
+  if (serial < -657434.0 || serial >= 2958466.0) fail(ErrorNumber::Overflow, "date out of range");
+  return civilFromDays(static_cast<long>(std::trunc(serial)) - kSerialEpochOffset);
+}
+
+int weekdayOf(double serial) {
+  civilDateOf(serial);
+  // Day 0 (1899-12-30) was a Saturday.
+  const long days = static_cast<long>(std::trunc(serial));
+  return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;
 }
 
 }  // namespace vel

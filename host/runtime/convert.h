@@ -50,6 +50,14 @@ double roundDownDigits(double x, int digits);
 double dateSerial(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 // The local time now, in whole seconds.
 double nowSerial();
+// The calendar day of a serial (its whole part, as the host reads a date:
+// -1.25 is 1899-12-29 06:00) and its weekday, Sunday 1 to Saturday 7. A
+// serial outside the host's dates (years 100 to 9999) fails.
+struct CivilDate {
+  int year = 0, month = 0, day = 0;
+};
+CivilDate civilDateOf(double serial);
+int weekdayOf(double serial);
 // "yyyy/mm/dd hh:mm:ss" of a serial, whole seconds.
 std::string dateText(double serial);
 

@@ -92,6 +92,28 @@ TEST(Dates, OleSerials) {
   EXPECT_GT(now, dateSerial(2020, 1, 1));
 }
 
+TEST(Dates, CalendarDayAndWeekdayOfASerial) {
+  struct Case {
+    double serial;
+    int year, month, day, weekday;  // Sunday 1
+  } const cases[] = {
+      {0, 1899, 12, 30, 7},     {2.75, 1900, 1, 1, 2},
+      {-1.25, 1899, 12, 29, 6},  // the day before day 0, at 06:00
+      {60, 1900, 2, 28, 4},     {dateSerial(2024, 2, 29, 23, 59, 59), 2024, 2, 29, 5},
+      {-657434, 100, 1, 1, 6},  {2958465.5, 9999, 12, 31, 6},
+  };
+  for (const Case& c : cases) {
+    const CivilDate d = civilDateOf(c.serial);
+    EXPECT_EQ(d.year, c.year) << c.serial;
+    EXPECT_EQ(d.month, c.month) << c.serial;
+    EXPECT_EQ(d.day, c.day) << c.serial;
+    EXPECT_EQ(weekdayOf(c.serial), c.weekday) << c.serial;
+  }
+  EXPECT_THROW(civilDateOf(-657435), Failure);
+  EXPECT_THROW(civilDateOf(2958466), Failure);
+  EXPECT_THROW(weekdayOf(1e300), Failure);
+}
+
 TEST(CheckedArithmetic, ZeroDivisorNegativeRootAndNonFiniteFail) {
   EXPECT_EQ(div(1, 4), 0.25);
   EXPECT_THROW(div(1, 0), Failure);

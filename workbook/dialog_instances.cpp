@@ -1,0 +1,26 @@
+#include "workbook/dialog_instances.h"
+
+#include "host/runtime/run.h"
+
+namespace vel::workbook {
+
+std::shared_ptr<model::UserForm> dialogFormOf(const Value& v) {
+  if (!v.isObject()) fail(ErrorNumber::ObjectRequired, "the dialog event carries no dialog");
+  return model::as<model::UserForm>(v.rawObject(), model::ObjectKind::UserForm);
+}
+
+model::Control& dialogControl(model::UserForm& form, const std::string& name) {
+  auto c = form.control(name);
+  if (!c) fail(ErrorNumber::HostCall, "the dialog has no control " + name);
+  return *c;
+}
+
+std::shared_ptr<model::UserForm> createDialogForm(int objectType, const std::string& what) {
+  const auto& create = binding().services.createUserObject;
+  if (!create) fail(ErrorNumber::HostCall, "the host offers no dialogs");
+  auto object = create(objectType);
+  if (!object) fail(ErrorNumber::HostCall, "the host made no " + what);
+  return model::as<model::UserForm>(object, model::ObjectKind::UserForm);
+}
+
+}  // namespace vel::workbook

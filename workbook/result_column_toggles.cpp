@@ -1,0 +1,160 @@
+// The curve switches of the hob generation chart. Pairs: see the header.
+#include "workbook/result_column_toggles.h"
+
+#include "host/runtime/failure.h"
+
+namespace vel::workbook {
+
+namespace {
+
+constexpr int kHobGenerationSheet = 25;
+constexpr int kHobResultsSheet = 26;
+constexpr const char* kHobResultsSheetName = "計算結果（ホブ創成図）";
+constexpr const char* kPointTableChart = "グラフ 1";
+
+constexpr double kShownWidth = 8.22;
+constexpr double kHiddenWidth = 0;
+constexpr double kSeriesWeight = 0.75;
+constexpr int kDiagramOffThemeColor = 15;
+constexpr int kSystemDash = 10;
+constexpr int kSystemDot = 11;
+
+bool pairShown(model::Worksheet& results, const char* firstColumn) {
+  return results.columns(firstColumn)->columnWidth() != 0;
+}
+
+void setWidth(model::Worksheet& results, const char* address, double width) {
+  results.range(address)->setColumnWidth(width);
+}
+
+// X:Y, through its row-3 switch; any width but 0 counts as shown.
+void switchXY(model::Worksheet& results) {
+  setWidth(results, "X3:Y3", pairShown(results, "X") ? kHiddenWidth : kShownWidth);
+}
+
+void activatePointTableChart() { application().activeSheet()->chartObject(kPointTableChart)->activate(); }
+
+// Selects series `index` of the active chart; the selection's line format.
+std::shared_ptr<model::LineFormat> selectSeriesLine(int index) {
+  auto& app = application();
+  app.activeChart()->fullSeries(index)->select();
+  auto series = app.selectedSeries();
+  if (!series) fail(ErrorNumber::ObjectRequired, "the selection is no chart series");
+  return series->line();
+}
+
+void selectHomeCell(model::Worksheet& sheet) { sheet.range("A1")->select(); }
+
+// One over-ball series: its colour, the dash where it has one, the weight.
+struct OverBallStyle {
+  int offset;  // from the first over-ball series
+  int32_t color;
+  int dash;  // 0: the dash style is left as it is
+};
+constexpr OverBallStyle kOverBallStyles[] = {
+    {0, model::rgb(0, 145, 64), 0},
+    {1, model::rgb(0, 149, 141), kSystemDash},
+    {2, model::rgb(97, 193, 190), kSystemDot},
+    {3, model::rgb(97, 193, 190), kSystemDash},
+};
+
+}  // namespace
+
+ResultColumnToggleState& resultColumnToggleState() {
+  static ResultColumnToggleState state;
+  return state;
+}
+
+ModuleDescriptor resultColumnTogglesModule() {
+  auto reset = [] { resultColumnToggleState() = ResultColumnToggleState{}; };
+  return {"resultColumnToggles", nullptr, reset, reset};
+}
+
+void rememberActiveAndHobResultsSheets() {
+  auto& group = resultColumnToggleState().singleCutterDiagram;
+  group.rememberedSheetName = application().activeSheet()->name();
+  group.hobResultsSheet = sheetNamed(kHobResultsSheetName);
+}
+
+void toggleHobResultColumnsXY() {
+  rememberActiveAndHobResultsSheets();
+  auto& group = resultColumnToggleState().singleCutterDiagram;
+  auto results = group.hobResultsSheet;
+  results->unprotect();
+  switchXY(*results);
+  results->protect();
+  selectHomeCell(*sheetNamed(group.rememberedSheetName));
+}
+
+void rememberSheetAndUnprotectHobResults() {
+  auto& group = resultColumnToggleState().hobGeneration;
+  group.rememberedSheetName = application().activeSheet()->name();
+  group.hobResultsSheet = documentSheet(kHobResultsSheet);
+  group.hobResultsSheet->unprotect();
+}
+
+void toggleHobResultColumnsXYAndStyle() {
+  rememberSheetAndUnprotectHobResults();
+  auto& group = resultColumnToggleState().hobGeneration;
+  auto results = group.hobResultsSheet;
+  switchXY(*results);
+  application().activeSheet()->unprotect();
+  activatePointTableChart();
+  selectSeriesLine(1)->setWeight(kSeriesWeight);
+  application().activeSheet()->protect();
+  results->protect();
+  selectHomeCell(*sheetNamed(group.rememberedSheetName));
+}
+
+void toggleHobResultColumnsFG() {
+  application().activeSheet()->unprotect();
+  rememberSheetAndUnprotectHobResults();
+  auto results = resultColumnToggleState().hobGeneration.hobResultsSheet;
+  if (pairShown(*results, "F")) {
+    setWidth(*results, "F3:G3", kHiddenWidth);
+    setWidth(*results, "V3:W3", kShownWidth);
+    activatePointTableChart();
+    selectSeriesLine(1)->setForeColorTheme(kDiagramOffThemeColor);
+  } else {
+    setWidth(*results, "F3:G3", kShownWidth);
+    setWidth(*results, "V3:W3", kHiddenWidth);
+    // Ten columns: AJ:AK go with the over-ball curves.
+    setWidth(*results, "AB3:AK3", kHiddenWidth);
+    activatePointTableChart();
+    selectSeriesLine(1)->setWeight(kSeriesWeight);
+  }
+  results->protect();
+  selectHomeCell(*documentSheet(kHobGenerationSheet));
+  application().activeSheet()->protect();
+}
+
+void toggleHobResultColumnsAB() {
+  rememberSheetAndUnprotectHobResults();
+  auto& group = resultColumnToggleState().hobGeneration;
+  auto results = group.hobResultsSheet;
+  if (pairShown(*results, "AB")) {
+    setWidth(*results, "AB3:AI3", kHiddenWidth);
+  } else {
+    // With F:G shown the switch below hides the diagram and shows the
+    // generated profile, whichever was on before.
+    setWidth(*results, "F3:G3", kShownWidth);
+    toggleHobResultColumnsFG();
+    results->unprotect();
+    setWidth(*results, "AB3:AI3", kShownWidth);
+    // The over-ball series follow the series of X:Y when it is drawn.
+    const int first = pairShown(*results, "X") ? 9 : 8;
+    application().activeSheet()->unprotect();
+    activatePointTableChart();
+    for (const OverBallStyle& s : kOverBallStyles) {
+      auto line = selectSeriesLine(first + s.offset);
+      line->setForeColorRgb(s.color);
+      if (s.dash != 0) line->setDashStyle(s.dash);
+      line->setWeight(kSeriesWeight);
+    }
+  }
+  results->protect();
+  selectHomeCell(*sheetNamed(group.rememberedSheetName));
+  application().activeSheet()->protect();
+}
+
+}  // namespace vel::workbook

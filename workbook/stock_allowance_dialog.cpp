@@ -1,0 +1,212 @@
+// The stock allowance dialog. Notation and units: see the header.
+#include "workbook/stock_allowance_dialog.h"
+
+#include <cmath>
+#include <optional>
+
+#include "gear/profile_shift.h"
+#include "gear/thickness_kinds.h"
+#include "host/runtime/arith.h"
+#include "host/runtime/convert.h"
+
+namespace vel::workbook {
+
+namespace {
+
+namespace kind = gear::thickness_kind;
+
+constexpr int kHobGenerationSheet = 25;  // ホブ創成図
+constexpr const char* kFourDecimals = "0.0000";
+
+// The captions of the value at cutting (Label2) and of the finished value
+// (Label3) by kind; any other kind keeps the captions the dialog was
+// designed with.
+struct KindCaptions {
+  const char* kind;
+  const char* atCutting;
+  const char* finished;
+};
+constexpr KindCaptions kCaptions[] = {
+    {kind::kNormalShift, "歯直転位係数(歯切時) ： ", "歯直転位係数(完成)   ： "},
+    {kind::kTransverseShift, "軸直転位係数(歯切時) ： ", "軸直転位係数(完成)   ： "},
+    {kind::kOverBall, "OBD(歯切時) ： ", "OBD(完成)   ： "},
+    {kind::kSpan, "ﾏﾀｷﾞ歯厚(歯切時) ： ", "ﾏﾀｷﾞ歯厚(完成)   ： "},
+};
+
+// The number a control's value means, when the runtime's number conversion
+// takes it (an empty box is no number).
+std::optional<double> numericValue(const Value& v) {
+  if (v.type() == ValueType::String) return parseNumber(v.rawText());
+  if (v.isNumeric() || v.isEmpty() || v.type() == ValueType::Boolean) return toDouble(v);
+  return std::nullopt;
+}
+
+}  // namespace
+
+model::Control& StockAllowanceDialog::control(const std::string& name) const {
+  return dialogControl(*form_, name);
+}
+
+const gear::ToothThickness& StockAllowanceDialog::spec() const {
+  if (!finishedSpec) fail(ErrorNumber::ObjectRequired, "the stock allowance dialog was not initialised");
+  return *finishedSpec;
+}
+
+void StockAllowanceDialog::initialize() {
+  // Each cell is converted as it is read: a cell that is no number stops
+  // here, and the dialog opens with what was read so far.
+  auto sheet = documentSheet(kHobGenerationSheet);
+  auto cell = [&sheet](const char* address) { return sheet->range(address)->value(); };
+  finishedSpec = std::make_unique<gear::ToothThickness>();
+  gear::ToothThickness& s = *finishedSpec;
+  s.NumberOfTeeth = toDouble(cell("C5"));
+  s.NormalModule = toDouble(cell("C6"));
+  s.NormalPressureAngle = toDouble(cell("C7"));
+  s.HelixAngle = toDouble(cell("C8"));
+  s.ThicknessKind = toText(cell("C9"));
+  // The finished value; the value at cutting in C10 is what this dialog makes.
+  s.ThicknessValue = toDouble(cell("C11"));
+  s.MeasureParameter = toDouble(cell("C12"));
+
+  control("OptionButton1").setGroupName("GroupA");
+  control("OptionButton2").setGroupName("GroupA");
+  for (const KindCaptions& c : kCaptions)
+    if (s.ThicknessKind == c.kind) {
+      control("Label2").setCaption(c.atCutting);
+      control("Label3").setCaption(c.finished);
+      break;
+    }
+  control("Label6").setCaption(formatNumber(s.ThicknessValue, kFourDecimals));
+  control("Label7").setCaption("");
+  control("Label8").setCaption("");
+}
+
+void StockAllowanceDialog::computeValueAtCutting(double allowance) {
+  const gear::ToothThickness& s = spec();
+  const Value option = control("OptionButton1").value();
+  const bool normalTyped = option.type() == ValueType::Boolean ? option.rawBool() : toDouble(option) != 0;
+  if (normalTyped) {
+    normalAllowance = allowance;
+    transverseAllowance = s.NormalToTransverseAllowance(allowance);
+  } else {
+    normalAllowance = s.TransverseToNormalAllowance(allowance);
+    transverseAllowance = allowance;
+  }
+  // The finished shift first, for every kind: an unknown kind is refused
+  // before anything else can fail.
+  const double finishedShift = s.NormalProfileShift();
+  const double xc = finishedShift + s.AllowanceToShift(transverseAllowance);
+
+  const std::string& k = s.ThicknessKind;
+  const double z = s.NumberOfTeeth, mn = s.NormalModule, an = s.NormalPressureAngle, b = s.HelixAngle;
+  if (k == kind::kNormalShift) {
+    valueAtCutting = xc;
+  } else if (k == kind::kTransverseShift) {
+    valueAtCutting = xc * std::cos(s.HelixAngleRad());
+  } else if (k == kind::kOverBall) {
+    valueAtCutting = gear::computeOverBallDiameter(z, mn, an, b, s.MeasureParameter, xc);
+  } else if (k == kind::kSpan) {
+    valueAtCutting = gear::computeSpanMeasurement(z, mn, an, b, toInt16(s.MeasureParameter), xc);
+  }
+  // The circular thickness is not converted: the value at cutting stays
+  // what it was.
+}
+
+void StockAllowanceDialog::showAllowances() const {
+  control("Label7").setCaption(formatNumber(normalAllowance, kFourDecimals));
+  control("Label8").setCaption(formatNumber(transverseAllowance, kFourDecimals));
+}
+
+void StockAllowanceDialog::onAllowanceChange() {
+  const std::optional<double> allowance = numericValue(control("TextBox1").value());
+  if (!allowance) {
+    control("TextBox2").setValue(Value::text(""));
+    control("Label7").setCaption("");
+    control("Label8").setCaption("");
+    return;
+  }
+  computeValueAtCutting(*allowance);
+  // A changed text runs onValueAtCuttingChange inside this write: the
+  // allowances shown below are then those of the four-decimal value.
+  control("TextBox2").setValue(Value::text(formatNumber(valueAtCutting, kFourDecimals)));
+  showAllowances();
+}
+
+void StockAllowanceDialog::onValueAtCuttingChange() {
+  const std::optional<double> value = numericValue(control("TextBox2").value());
+  if (!value) {
+    control("Label7").setCaption("");
+    control("Label8").setCaption("");
+    return;
+  }
+  valueAtCutting = *value;
+  const gear::ToothThickness& s = spec();
+  const std::string& k = s.ThicknessKind;
+  const double z = s.NumberOfTeeth, mn = s.NormalModule, an = s.NormalPressureAngle, b = s.HelixAngle;
+  double xc = 0;
+  if (k == kind::kNormalShift) {
+    xc = valueAtCutting;
+  } else if (k == kind::kTransverseShift) {
+    xc = div(valueAtCutting, std::cos(s.HelixAngleRad()));
+  } else if (k == kind::kOverBall) {
+    xc = gear::computeShiftFromOverBall(z, mn, an, b, valueAtCutting, s.MeasureParameter);
+  } else if (k == kind::kSpan) {
+    // The teeth spanned as they are, unrounded.
+    xc = gear::computeShiftFromSpan(z, mn, an, b, valueAtCutting, s.MeasureParameter);
+  }
+  // The transverse allowance first and the normal one from it, whichever
+  // option is selected.
+  transverseAllowance = s.ShiftToAllowance(xc - s.NormalProfileShift());
+  normalAllowance = s.TransverseToNormalAllowance(transverseAllowance);
+  showAllowances();
+}
+
+void StockAllowanceDialog::applyValueAtCutting() {
+  const std::optional<double> allowance = numericValue(control("TextBox1").value());
+  if (!allowance) {
+    msgBox("取り代の値を入力してください");
+    return;
+  }
+  // The circular thickness has no conversion from an allowance: writing the
+  // value box's stale number (0 after opening) into C10 would replace the
+  // finished thickness with a wrong one, so the user is told instead.
+  if (spec().ThicknessKind == kind::kCircular) {
+    msgBox(std::string("歯厚入力選択が ") + kind::kCircular +
+           " のときは、取り代から歯切時の値を求められません。");
+    return;
+  }
+  // Computed from the allowance, at full precision: not the four-decimal
+  // text of the value box, nor a value typed there.
+  computeValueAtCutting(*allowance);
+  // C10 is an input cell of the protected sheet, written as it is.
+  documentSheet(kHobGenerationSheet)->range("C10")->setValue(Value::number(valueAtCutting));
+}
+
+// ---- module state and entries ---------------------------------------------------
+
+StockAllowanceDialogState& stockAllowanceDialogState() {
+  static StockAllowanceDialogState state;
+  return state;
+}
+
+namespace {
+void resetStockAllowanceDialogState() { stockAllowanceDialogState() = StockAllowanceDialogState{}; }
+}  // namespace
+
+ModuleDescriptor stockAllowanceDialogModule() {
+  return {"stockAllowanceDialog", nullptr, resetStockAllowanceDialogState, resetStockAllowanceDialogState};
+}
+
+void openStockAllowanceDialog() {
+  std::shared_ptr<StockAllowanceDialog> dialog =
+      stockAllowanceDialogState().defaultOrNew(kStockAllowanceDialogType, "stock allowance dialog");
+  dialog->form().show();
+}
+
+void onStockAllowanceDialogInitialize(const Value& form) {
+  stockAllowanceDialogState().initialized(form)->initialize();
+}
+
+void onStockAllowanceDialogTerminate(const Value& form) { stockAllowanceDialogState().terminated(form); }
+
+}  // namespace vel::workbook
