@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/runtime/convert.h"
+#include "hostsim/event_wiring.h"
 #include "hostsim/session.h"
 #include "hostsim/workbook_dialogs.h"
 
@@ -263,6 +264,14 @@ void JobRunner::command(const std::vector<std::string>& f) {
     if (!type) bad("the workbook has no dialog " + f[1]);
     dialogName_ = f[1];
     dialogType_ = *type;
+  } else if (cmd == "open") {
+    takes(0, 0);
+    out_ << (raiseWorkbookOpen(session_) ? "opened" : "opened (no open handler ran)") << "\n";
+  } else if (cmd == "macro") {
+    takes(1, 1);
+    if (!macroEntry(session_, f[1])) bad("the workbook has no macro " + f[1]);
+    runMacro(session_, f[1]);
+    out_ << "macro " << f[1] << "\n";
   } else if (cmd == "close") {
     takes(0, 0);
     closeWorkbook();

@@ -49,6 +49,11 @@
 //                                the user does in the dialog's next modal showing
 //                                (a job whose dialog never showed for them stops at
 //                                the end, naming the first of them).
+//   open                         the workbook's open event (its handler runs while events
+//                                are on, as when the user opens the workbook)
+//   macro NAME                   presses a button whose macro is NAME (the entry of that
+//                                name, or a sheet's own copy such as 歯厚計算.enableEvents);
+//                                runs whatever the events switch says, as buttons do
 //   close                        closes the workbook: the before-close question is
 //                                answered from the answer lines; prints whether the close
 //                                was cancelled; once it is closed, only messages, debug

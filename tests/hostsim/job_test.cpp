@@ -145,6 +145,24 @@ TEST_F(Job, PrintsTheDebugOutputOnce) {
             "debug: two\n");
 }
 
+TEST_F(Job, OpensTheWorkbookAndPressesMacrosByName) {
+  // The open handler selects the database sheet and refreshes its list: the
+  // template names no database, which the list refresh says.
+  const auto opened = run("answer 1\nanswer 1\nopen\n");
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_EQ(opened.out.substr(0, 7), "opened\n");
+  EXPECT_EQ(session.application().activeSheet()->name(), "データベース");
+
+  // A button's macro runs with the events off; the recovery macro of a
+  // sheet's own code switches them back on.
+  session.application().setEnableEvents(false);
+  const auto pressed = run("macro 歯厚計算.enableEvents\nmacro noSuchMacro\n");
+  EXPECT_EQ(pressed.status, 1);
+  EXPECT_EQ(pressed.out.rfind("macro 歯厚計算.enableEvents\n", 0), 0u) << pressed.out;
+  EXPECT_NE(pressed.err.find("test.job:2"), std::string::npos) << pressed.err;
+  EXPECT_TRUE(session.application().enableEvents());
+}
+
 TEST_F(Job, PicksFilesAndFoldersThatExist) {
   const auto folder = testing::makeTempFolder("velcalc-job-");
   const auto r = run("folder " + folder.string() + "\ncancel file\n");
