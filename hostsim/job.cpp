@@ -10,17 +10,30 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "host/runtime/convert.h"
+#include "hostsim/event_wiring.h"
 #include "hostsim/session.h"
 #include "hostsim/workbook_dialogs.h"
 
 namespace vel::hostsim {
 
+namespace {
+
+// Relative paths of a job are taken from the folder the command runs in,
+// which is also the folder of the stand-in workbook.
+std::filesystem::path fullPath(const std::string& path) {
+  return std::filesystem::absolute(path).lexically_normal();
+}
+
+}  // namespace
+
 Value jobValue(const std::string& text) {
   if (text.rfind("text:", 0) == 0) return Value::text(text.substr(5));
+  if (text.rfind("path:", 0) == 0) return Value::text(fullPath(text.substr(5)).string());
   if (auto n = parseNumber(text)) return Value::number(*n);
   return Value::text(text);
 }
@@ -217,11 +230,19 @@ void JobRunner::command(const std::vector<std::string>& f) {
     if (!session_.typeInto(sheet, address, jobValue(f[2])))
       out_ << "refused: " << sheet << "!" << address << " is locked on a protected sheet\n";
   } else if (cmd == "answer") {
+    takes(1, 2);
+    if (n == 2)
+      user.answerWhenAsked(f[2], wholeNumber(f[1]));
+    else
+      user.answer(wholeNumber(f[1]));
+  } else if (cmd == "newfolder") {
     takes(1, 1);
-    user.answer(wholeNumber(f[1]));
+    std::error_code ec;
+    fs::create_directories(fullPath(f[1]), ec);
+    if (ec || !fs::is_directory(fullPath(f[1]))) bad("cannot make the folder " + f[1]);
   } else if (cmd == "file" || cmd == "folder") {
     takes(1, 1);
-    const fs::path path = fs::absolute(f[1]);
+    const fs::path path = fullPath(f[1]);
     if (cmd == "file") {
       if (!fs::is_regular_file(path)) bad("there is no file " + f[1]);
       user.chooseFile(path.string());
@@ -243,6 +264,14 @@ void JobRunner::command(const std::vector<std::string>& f) {
     if (!type) bad("the workbook has no dialog " + f[1]);
     dialogName_ = f[1];
     dialogType_ = *type;
+  } else if (cmd == "open") {
+    takes(0, 0);
+    out_ << (raiseWorkbookOpen(session_) ? "opened" : "opened (no open handler ran)") << "\n";
+  } else if (cmd == "macro") {
+    takes(1, 1);
+    if (!macroEntry(session_, f[1])) bad("the workbook has no macro " + f[1]);
+    runMacro(session_, f[1]);
+    out_ << "macro " << f[1] << "\n";
   } else if (cmd == "close") {
     takes(0, 0);
     closeWorkbook();

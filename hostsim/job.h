@@ -3,7 +3,14 @@
 //
 // "#" starts a comment; fields are separated by blanks; a field with blanks
 // is written in double quotes. A VALUE that reads as a decimal number is a
-// Double, any other a text; prefix "text:" keeps a number-looking text a text.
+// Double, any other a text; prefix "text:" keeps a number-looking text a text,
+// prefix "path:" turns a file path into the full path the library needs
+// (path:build/gear-job/records.db).
+//
+// A relative PATH (of file, folder, newfolder and path:) is taken from the
+// folder the command runs in, which is also the stand-in workbook's folder;
+// the NC export's folder browser is rooted there, so the folder it is given
+// must be that folder or one below it.
 //
 // Set-up of the workbook (as the workbook file holds it):
 //   sheet NAME                   the sheet the following cell, print, protect lines use
@@ -19,9 +26,15 @@
 //                                locked cell of a protected sheet the host refuses it
 //                                (prints "refused: ...", writes nothing, the job goes on)
 //   answer N                     answers the next message box (1 OK, 6 Yes, 7 No, 2 Cancel)
+//   answer N TEXT                answers N to every later message box whose prompt contains
+//                                TEXT, without taking a queued answer: for a box that shows
+//                                on some runs of the job only (an empty records database on
+//                                the first run, files to overwrite on the next)
 //   file PATH / folder PATH      picks PATH (an existing file / folder) in the next
 //                                open-file dialog / folder browser
 //   cancel file / cancel folder  cancels the next open-file dialog / folder browser
+//   newfolder PATH               makes the folder PATH, with the folders above it, unless
+//                                it is there (as the user does in the file manager)
 //   dialog NAME                  the dialog the following control lines act in
 //                                (RoughPassPlacementDialog, ChartRangeDialog,
 //                                StockAllowanceDialog, StandardProfileDialog,
@@ -36,6 +49,11 @@
 //                                the user does in the dialog's next modal showing
 //                                (a job whose dialog never showed for them stops at
 //                                the end, naming the first of them).
+//   open                         the workbook's open event (its handler runs while events
+//                                are on, as when the user opens the workbook)
+//   macro NAME                   presses a button whose macro is NAME (the entry of that
+//                                name, or a sheet's own copy such as 歯厚計算.enableEvents);
+//                                runs whatever the events switch says, as buttons do
 //   close                        closes the workbook: the before-close question is
 //                                answered from the answer lines; prints whether the close
 //                                was cancelled; once it is closed, only messages, debug

@@ -1,12 +1,20 @@
 #include "hostsim/scripted_user.h"
 
+#include <algorithm>
+
 #include "hostsim/call_log.h"
 
 namespace vel::hostsim {
 
 int ScriptedUser::messageBox(const std::string& prompt, int buttons, const std::optional<std::string>& title) {
   MessageBoxRecord r{prompt, buttons, title, model::kAnswerOk, false};
-  if (!answers_.empty()) {
+  const auto standing = std::find_if(standingAnswers_.begin(), standingAnswers_.end(), [&](const auto& s) {
+    return prompt.find(s.first) != std::string::npos;
+  });
+  if (standing != standingAnswers_.end()) {
+    r.answer = standing->second;
+    r.scripted = true;
+  } else if (!answers_.empty()) {
     r.answer = answers_.front();
     answers_.pop_front();
     r.scripted = true;

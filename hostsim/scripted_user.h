@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/model/model.h"
@@ -37,6 +38,15 @@ class ScriptedUser {
   // Message boxes take the queued answers in order (kAnswerYes, ...).
   ScriptedUser& answer(int button) {
     answers_.push_back(button);
+    return *this;
+  }
+  // Every later message box whose prompt contains `promptPart` takes this
+  // answer instead of a queued one, however often it shows: for a box that
+  // some runs of the same script show and others do not (a first run on an
+  // empty records database, a second one over files written before). The
+  // first such answer given whose text a prompt contains is taken.
+  ScriptedUser& answerWhenAsked(std::string promptPart, int button) {
+    standingAnswers_.emplace_back(std::move(promptPart), button);
     return *this;
   }
   // Open-file picker: the next Show returns this path, or is cancelled.
@@ -84,6 +94,7 @@ class ScriptedUser {
 
  private:
   std::deque<int> answers_;
+  std::vector<std::pair<std::string, int>> standingAnswers_;  // prompt part, button
   std::deque<std::optional<std::string>> files_;
   std::deque<std::optional<std::string>> folders_;
   std::map<int, std::deque<std::function<void(ScriptedForm&)>>> dialogs_;

@@ -11,7 +11,8 @@
 // Options before the command: --library PATH (another build of the library).
 //
 // An argument that reads as a decimal number is passed as a Double, any other
-// as a text; prefix "text:" passes a number-looking text as a text.
+// as a text; prefix "text:" passes a number-looking text as a text, prefix
+// "path:" a path relative to the current folder as its full path.
 //
 // Job files: one command a line; the commands are described in hostsim/job.h.
 #include <fstream>

@@ -106,7 +106,16 @@ void chooseDatabaseFile() {
   sheet->protect();
 }
 
-void createRecordsDatabase(const std::string& path) { Database::createNew(path); }
+void createRecordsDatabase(const std::string& path) {
+  // A file that is there already is never made anew; the user is told why
+  // nothing was created.
+  try {
+    Database::createNew(path);
+  } catch (const Failure& f) {
+    msgBox(std::string("データベースファイルを作成できません。") + strings().crLf + f.what());
+    endRun();
+  }
+}
 
 void reportDatabaseFailure(const std::string& reason) {
   msgBox("エラーが発生しました砂森へ不具合内容を連絡してください");

@@ -219,10 +219,10 @@ void Database::createNew(const std::string& path) {
   // A relative path would land wherever the host's current folder happens
   // to be; a new database file is only made where the path says exactly.
   if (path.empty() || !std::filesystem::path(path).is_absolute())
-    fail(ErrorNumber::HostCall, "a new records database needs the full path of its file");
+    fail(ErrorNumber::HostCall, "新しいデータベースファイルはフルパスで指定してください: " + path);
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::path(path), ec))
-    fail(ErrorNumber::HostCall, "the file '" + path + "' exists already");
+    fail(ErrorNumber::HostCall, "ファイル " + path + " は既にあります。");
   Database db(openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
   db.execute(kSchema);
 }

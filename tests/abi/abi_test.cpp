@@ -159,16 +159,6 @@ TEST(VelcalcCommand, RunsTheHobGenerationJob) {
   EXPECT_EQ(out.find("message:"), std::string::npos) << out;
 }
 
-TEST(VelcalcCommand, RunsTheWholeGearJob) {
-  const std::string out =
-      commandOutput(std::string(VELCALC_COMMAND_PATH) + " run " + VELCALC_EXAMPLES_DIR + "/gear-job.job 2>&1");
-  EXPECT_NE(out.find("ｼﾝｸﾞﾙｶｯﾀｰ創成図!C17:C18 = (Array 1 To 2, 1 To 1)\n13\n6\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("\nO70001(GEAR-1)\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("\n#500=20(NUMBER OF TEETH)\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("\n(PATH1)\n"), std::string::npos) << out;
-  EXPECT_EQ(out.find("velcalc:"), std::string::npos) << out;
-}
-
 TEST(VelcalcCommand, RunsTheExampleJob) {
   const std::string out =
       commandOutput(std::string(VELCALC_COMMAND_PATH) + " run " + VELCALC_EXAMPLES_DIR + "/gear-formulas.job");

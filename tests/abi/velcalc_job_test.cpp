@@ -1,11 +1,16 @@
-// The velcalc command on a job that stops at a bad line: the exit status,
-// the output printed before it and the message naming the line.
+// The velcalc command on job files: a job that stops at a bad line (the exit
+// status, the output printed before it and the message naming the line), and
+// the main example job, which prepares one gear as NC files and a stored
+// record and is run twice in the same folder, as a user runs it again.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -48,6 +53,156 @@ TEST(VelcalcJob, StopsAtABadLineWithTheOutputSoFar) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.output.find("cannot read"), std::string::npos) << missing.output;
   std::filesystem::remove_all(folder);
+}
+
+namespace fs = std::filesystem;
+
+std::string fileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The NC files of the output folder: file name, bytes.
+std::map<std::string, std::string> ncFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  if (!fs::is_directory(folder)) return files;
+  for (const auto& e : fs::directory_iterator(folder))
+    files[e.path().filename().string()] = fileBytes(e.path());
+  return files;
+}
+
+// The rows of ALL_DATA as "ID|ToolName" lines, read with SQLite itself.
+std::string storedRecords(const fs::path& database) {
+  sqlite3* db = nullptr;
+  std::string rows;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT ID, ToolName FROM ALL_DATA ORDER BY ID", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* tool = sqlite3_column_text(st, 1);
+        rows += std::to_string(sqlite3_column_int64(st, 0)) + "|" +
+                (tool ? reinterpret_cast<const char*>(tool) : "(null)") + "\n";
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// Both runs of the main job in one fresh folder, which is the folder the
+// command runs in and so the workbook's folder.
+class MainJob : public ::testing::Test {
+ protected:
+  struct Run {
+    Ran ran;
+    std::map<std::string, std::string> files;
+    std::string records;
+  };
+
+  static void SetUpTestSuite() {
+    folder_ = new fs::path(vel::testing::makeTempFolder("velcalc-main-job-"));
+    const std::string cmd = "cd '" + folder_->string() + "' && " + VELCALC_COMMAND_PATH + " run " +
+                            VELCALC_EXAMPLES_DIR + "/gear-job.job";
+    for (Run& r : runs_) {
+      r.ran = runCommand(cmd);
+      r.files = ncFiles(*folder_ / "build/gear-job/nc");
+      r.records = storedRecords(*folder_ / "build/gear-job/records.db");
+    }
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*folder_);
+    delete folder_;
+  }
+
+  static inline fs::path* folder_ = nullptr;
+  static inline Run runs_[2];
+};
+
+TEST_F(MainJob, RunsAgainAsAnUpdateOfTheSameRecordAndTheSameFiles) {
+  for (const Run& r : runs_) {
+    EXPECT_EQ(r.ran.status, 0) << r.ran.output;
+    // Every message box was answered and no line was bad.
+    EXPECT_EQ(r.ran.output.find("velcalc:"), std::string::npos) << r.ran.output;
+    EXPECT_EQ(r.records, "1|SC-1\n");
+    // The list the save refreshed shows that one record.
+    EXPECT_NE(r.ran.output.find("データベース!C2 = 1\nデータベース!B14:B15 = (Array 1 To 2, 1 To 1)\n1\n\n"),
+              std::string::npos)
+        << r.ran.output;
+  }
+  const Ran& first = runs_[0].ran;
+  const Ran& second = runs_[1].ran;
+  EXPECT_NE(first.output.find("message: 空のデータベースです。"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("ID1として追加しました。"), std::string::npos) << first.output;
+  // The second run loaded the stored job without saving the empty one,
+  // replaced each file after its question and updated the record.
+  EXPECT_NE(second.output.find("message: データベースに現在のデータを保存しますか？"), std::string::npos)
+      << second.output;
+  for (const char* name : {"O70031", "O131", "O7031"})
+    EXPECT_NE(second.output.find(std::string("message: ") + name + " は既に存在します。"), std::string::npos)
+        << name;
+  EXPECT_NE(second.output.find("message: データベースにID1を更新しました。"), std::string::npos)
+      << second.output;
+
+  ASSERT_EQ(runs_[0].files.size(), 3u);
+  for (const char* name : {"O70031.txt", "O131.txt", "O7031.txt"})
+    ASSERT_TRUE(runs_[0].files.count(name)) << name;
+  EXPECT_EQ(runs_[1].files, runs_[0].files);
+}
+
+TEST_F(MainJob, PreparesTheHelicalGearWithTheSameDigitsInEveryBuild) {
+  const std::string& out = runs_[0].ran.output;
+  // Hob generation: outside diameter, form and root diameter of the shifted gear.
+  EXPECT_NE(out.find("ホブ創成図!S5:S11 = (Array 1 To 7, 1 To 1)\n69.39\n1.39737593358961\n0\n0\nなし\n"
+                     "61.8264610507578\n60.3871231854252\n"),
+            std::string::npos)
+      << out;
+  // Finishing set-up 1: tip and root pass counts and the first pass.
+  EXPECT_NE(out.find("ｼﾝｸﾞﾙｶｯﾀｰ創成図!C17:C18 = (Array 1 To 2, 1 To 1)\n17\n9\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n-72.3269321203098\t-30.1935615927126\t9.57763288079574\n"), std::string::npos) << out;
+  // The passes the dialog placed for rough set-up 2: the top layer, the deepest row.
+  EXPECT_NE(out.find("ｼﾝｸﾞﾙｶｯﾀｰ創成図!I13:J27 = (Array 1 To 15, 1 To 2)\n3.5\t0\n3.5\t0.78\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\n0.5\t-0.17\n0.3\t0\n"), std::string::npos) << out;
+
+  const auto& files = runs_[0].files;
+  const std::string main = files.count("O70031.txt") ? files.at("O70031.txt") : "";
+  EXPECT_EQ(
+      main.rfind("%\r\nO70031(HG-31-2)\r\nM98P1007(BEGINING OF PROGRAM)\r\n#500=31(NUMBER OF TEETH)\r\n", 0),
+      0u)
+      << main;
+  EXPECT_NE(main.find("\r\n#502=-752.5673(LEAD SPUR=0 LH=+ RH=-)\r\n"), std::string::npos);
+  EXPECT_NE(main.find("\r\nM98P1008(PRECALCULATION) \r\n"), std::string::npos);
+  // Every subprogram call carries its number: no bare M98 line.
+  EXPECT_EQ(main.find("\nM98\r"), std::string::npos) << main;
+  // The sections in machining order, each opened by its process counter.
+  const auto rough = main.find("\r\nN1\r\n#535=1(PROCESS COUNTER)\r\n(ROUGH PROCESS)\r\n");
+  const auto root = main.find("\r\nN2\r\n#535=2(PROCESS COUNTER)\r\n(ROOT PROCESS)\r\n");
+  const auto finish =
+      main.find("\r\nN3\r\n#535=3(PROCESS COUNTER)\r\n(TOOTH FINISH)\r\nS300M03(CUTTER RPM) \r\n");
+  ASSERT_NE(rough, std::string::npos) << main;
+  ASSERT_NE(root, std::string::npos) << main;
+  ASSERT_NE(finish, std::string::npos) << main;
+  EXPECT_LT(rough, root);
+  EXPECT_LT(root, finish);
+  EXPECT_NE(main.find("\r\nM98P1004\r\n", rough), std::string::npos);
+  // The first finishing point: both flanks, each with its own subprogram.
+  EXPECT_NE(main.find("\r\n#513=-72.3269\r\n#514=-30.1936\r\n#515=19.1553+26/26*#525*2\r\nM98P1005\r\n"
+                      "#515=19.1553+26/26*#526*2\r\nM98P1006\r\n",
+                      finish),
+            std::string::npos)
+      << main;
+  const std::string end = "\r\nM01\r\n\r\nM98P1012(END OF PROGRAM)\r\nM99\r\n%\r\n";
+  EXPECT_TRUE(main.size() > end.size() && main.compare(main.size() - end.size(), end.size(), end) == 0)
+      << main;
+
+  EXPECT_EQ(files.count("O131.txt") ? files.at("O131.txt") : "",
+            "%\r\nO131(HG-31-2)\r\n#627=0.000\r\n#106=752.567\r\n"
+            "G100Q131M0Z31D69.390I0B15.000W0R250F1H0T31J31X15.0K0\r\nM30\r\n%\r\n");
+  EXPECT_EQ(files.count("O7031.txt") ? files.at("O7031.txt") : "",
+            "%\r\nO7031(HG-31-2)\r\n#110=2(1 DRY 2 WET)\r\nG65P9000M0A0J0D100C0H10U0V0W0\r\nM99\r\n%\r\n");
 }
 
 }  // namespace

@@ -145,6 +145,24 @@ TEST_F(Job, PrintsTheDebugOutputOnce) {
             "debug: two\n");
 }
 
+TEST_F(Job, OpensTheWorkbookAndPressesMacrosByName) {
+  // The open handler selects the database sheet and refreshes its list: the
+  // template names no database, which the list refresh says.
+  const auto opened = run("answer 1\nanswer 1\nopen\n");
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_EQ(opened.out.substr(0, 7), "opened\n");
+  EXPECT_EQ(session.application().activeSheet()->name(), "データベース");
+
+  // A button's macro runs with the events off; the recovery macro of a
+  // sheet's own code switches them back on.
+  session.application().setEnableEvents(false);
+  const auto pressed = run("macro 歯厚計算.enableEvents\nmacro noSuchMacro\n");
+  EXPECT_EQ(pressed.status, 1);
+  EXPECT_EQ(pressed.out.rfind("macro 歯厚計算.enableEvents\n", 0), 0u) << pressed.out;
+  EXPECT_NE(pressed.err.find("test.job:2"), std::string::npos) << pressed.err;
+  EXPECT_TRUE(session.application().enableEvents());
+}
+
 TEST_F(Job, PicksFilesAndFoldersThatExist) {
   const auto folder = testing::makeTempFolder("velcalc-job-");
   const auto r = run("folder " + folder.string() + "\ncancel file\n");
@@ -152,6 +170,50 @@ TEST_F(Job, PicksFilesAndFoldersThatExist) {
   EXPECT_EQ(session.user().nextFolder(), folder.string());
   EXPECT_EQ(session.user().nextFile(), std::nullopt);
   EXPECT_TRUE(session.user().unexpected().empty());
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(Job, AnswersEveryBoxWhosePromptItKnowsAndTheOthersInTurn) {
+  // The close question matches the standing answer each time it shows; the
+  // refusal of the record selection takes the queued answer.
+  const auto r =
+      run("answer 2 現在のデータを保存しますか\n"
+          "answer 1\n"
+          "call handleBeforeClose 0\n"
+          "argument 1\n"
+          "call getSelectedRecordId 0\n"
+          "call handleBeforeClose 0\n"
+          "argument 1\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "handleBeforeClose(0) = (Empty)\n"
+            "argument 1 of handleBeforeClose = True\n"
+            "getSelectedRecordId(0) = (Empty)\n"
+            "handleBeforeClose(0) = (Empty)\n"
+            "argument 1 of handleBeforeClose = True\n");
+  const auto& boxes = session.user().messageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[1].prompt.rfind("データのある行を選択してください。", 0), 0u);
+  EXPECT_EQ((std::vector<int>{boxes[0].answer, boxes[1].answer, boxes[2].answer}),
+            (std::vector<int>{2, 1, 2}));
+  EXPECT_EQ(session.user().pendingAnswers(), 0u);
+  EXPECT_TRUE(session.user().unexpected().empty());
+}
+
+TEST_F(Job, MakesFoldersAndFullPathsFromTheFolderItRunsIn) {
+  const auto folder = testing::makeTempFolder("velcalc-job-");
+  const auto nc = folder / "gear-job" / "nc";
+  // A folder that is there already is kept.
+  const auto r =
+      run("newfolder " + nc.string() + "\nnewfolder " + nc.string() + "\nfolder " + nc.string() + "\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_directory(nc));
+  EXPECT_EQ(session.user().nextFolder(), nc.string());
+
+  EXPECT_EQ(jobValue("path:build/../records.db"),
+            Value::text((std::filesystem::current_path() / "records.db").string()));
+  EXPECT_EQ(jobValue("path:" + (nc / "records.db").string()), Value::text((nc / "records.db").string()));
+  EXPECT_EQ(jobValue("text:path:x"), Value::text("path:x"));
   std::filesystem::remove_all(folder);
 }
 
@@ -176,6 +238,8 @@ TEST_F(Job, BadLinesStopTheJobThere) {
       {"answer yes", "3: answer yes", "yes is no whole number"},
       {"file /no/such/records.accdb", "3: file /no/such/records.accdb", "there is no file"},
       {"folder /no/such/folder", "3: folder /no/such/folder", "there is no folder"},
+      {"newfolder /dev/null/nc", "3: newfolder /dev/null/nc", "cannot make the folder /dev/null/nc"},
+      {"answer 1 a b", "3: answer 1 a b", "answer takes 1 to 2 fields"},
       {"call noSuchEntry 1", "3: call noSuchEntry 1", "no entry noSuchEntry"},
       {"member nobody Value", "3: member nobody Value", "there is no object nobody"},
       {"argument 1", "3: argument 1", "no call came before it"},

@@ -486,15 +486,23 @@ TEST_F(UnopenableDatabase, AFileLockedByAnotherWorkbookIsReported) {
 
 TEST_F(RecordsDb, CreateRefusesAnExistingFileAndRelativePaths) {
   runSql("INSERT INTO ALL_DATA (partName) VALUES (?)", {Value::text("keep")});
+  session.user().clearRecords();
+  session.user().answer(model::kAnswerOk);
   session.call("createRecordsDatabase", {Value::text(file.string())});
   EXPECT_EQ(rowCount(), 1);
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_EQ(session.user().messageBoxes()[0].prompt,
+            "データベースファイルを作成できません。\r\nファイル " + file.string() + " は既にあります。");
 
   const fs::path here = fs::current_path();
   fs::current_path(root);
-  EXPECT_THROW(createRecordsDatabase("relative.db"), Failure);
-  EXPECT_THROW(createRecordsDatabase(""), Failure);
+  for (const char* path : {"relative.db", ""}) {
+    session.user().answer(model::kAnswerOk);
+    session.call("createRecordsDatabase", {Value::text(path)});
+  }
   fs::current_path(here);
   EXPECT_FALSE(fs::exists(root / "relative.db"));
+  EXPECT_EQ(session.user().messageBoxes().size(), 3u);
 }
 
 TEST_F(RecordsDb, ConnectionObjectsOpenAndRelease) {
