@@ -23,7 +23,9 @@ TEST(VelcalcWorkbookJob, ChangeHandlersAndFormulasTakePart) {
                         "cell C8 18\n"
                         "cell C9 軸直転位係数\n"
                         "cell C10 0.5\n"
-                        "print F10\n";
+                        "print F10\n"
+                        "type ホブ創成図!C9 OBD\n"
+                        "print B10:B12\n";
   const std::string command =
       std::string(VELCALC_COMMAND_PATH) + " run " + job.string() + " > " + output.string() + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
@@ -37,6 +39,10 @@ TEST(VelcalcWorkbookJob, ChangeHandlersAndFormulasTakePart) {
   const std::size_t at = text.find("ホブ創成図!F10 = ");
   ASSERT_NE(at, std::string::npos) << text;
   EXPECT_NEAR(std::stod(text.substr(at + std::string("ホブ創成図!F10 = ").size())), 0.525731112119134, 1e-12);
+  // Picking the kind in C9 relabelled the block through the sheet's handler.
+  EXPECT_NE(text.find("ホブ創成図!B10:B12 = (Array 1 To 3, 1 To 1)\nOBD（歯切時）\nOBD（完成）\nﾎﾞｰﾙ径\n"),
+            std::string::npos)
+      << text;
   std::filesystem::remove_all(folder);
 }
 
