@@ -1,7 +1,7 @@
 // Entry kinds, argument access and the guards that turn failures and run
 // stops into what the host sees.
 //
-// Every exported entry is one row of the entry table (host/abi/entries.def).
+// Every exported entry is one row of the entry table (library/entries.def).
 // The row names the entry's kind and a callable `Value(Args&)`; the guard of
 // the kind decides the result when the work fails or is stopped:
 //

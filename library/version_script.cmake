@@ -19,7 +19,7 @@ if(NOT symbols)
 endif()
 
 execute_process(
-  COMMAND "${CXX}" -E -P -x c++ -I "${SOURCE_DIR}" "${SOURCE_DIR}/host/abi/entry_symbols.h"
+  COMMAND "${CXX}" -E -P -x c++ -I "${SOURCE_DIR}" "${SOURCE_DIR}/library/entry_symbols.h"
   OUTPUT_VARIABLE expanded
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -35,6 +35,6 @@ foreach(symbol IN LISTS expanded)
 endforeach()
 
 list(JOIN symbols ";\n    " globals)
-file(WRITE "${OUTPUT}.new" "/* Made by host/abi/version_script.cmake from include/velcalc.h and the entry table. */\n{\n  global:\n    ${globals};\n  local:\n    *;\n};\n")
+file(WRITE "${OUTPUT}.new" "/* Made by library/version_script.cmake from include/velcalc.h and the entry table. */\n{\n  global:\n    ${globals};\n  local:\n    *;\n};\n")
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.new")

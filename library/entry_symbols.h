@@ -1,7 +1,7 @@
 // Only preprocessed, never compiled: the exported symbol of every row of the
 // entry table, each followed by ";". The build makes the linker's version
-// script from them (host/abi/version_script.cmake).
-#include "host/abi/entry_rows.h"
+// script from them (library/version_script.cmake).
+#include "library/entry_rows.h"
 
 #define VEL_ENTRY(K, name, sym, ...) sym;
-#include "host/abi/entries.def"
+#include "library/entries.def"

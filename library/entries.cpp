@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "host/abi/binding.h"
-#include "host/abi/entry_rows.h"
+#include "library/entry_rows.h"
 #include "host/entry/entry.h"
 #include "include/velcalc.h"
 
@@ -75,7 +75,7 @@ using vel::entry::Kind;
   extern "C" VEL_API void VEL_CALL sym(VelValue* result, VelValue* args, int32_t n) { \
     vel::abi::call(Kind::K, __VA_ARGS__, result, args, n);                            \
   }
-#include "host/abi/entries.def"
+#include "library/entries.def"
 #undef VEL_ENTRY
 
 // ---- the table --------------------------------------------------------------
@@ -91,7 +91,7 @@ struct Row {
 
 #define VEL_ENTRY(K, name, sym, ...) {name, #sym, static_cast<int32_t>(Kind::K), &sym},
 const Row kRows[] = {
-#include "host/abi/entries.def"
+#include "library/entries.def"
 };
 #undef VEL_ENTRY
 

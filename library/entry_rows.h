@@ -1,4 +1,4 @@
-// The row macros of the entry table (host/abi/entries.def), each in terms of
+// The row macros of the entry table (library/entries.def), each in terms of
 // one macro that the includer defines before including the table:
 //
 //   VEL_ENTRY(Kind, "name", symbol, fn)
@@ -6,7 +6,7 @@
 // Kind is an enumerator of vel::entry::Kind, "name" the table name, symbol
 // the exported C symbol, fn the callable. Naming the symbols here only keeps
 // the exported definitions, the by-name table and the linker's export list
-// (host/abi/entry_symbols.h) in step.
+// (library/entry_symbols.h) in step.
 #pragma once
 
 #define VEL_FIXED(K, Name, ...) VEL_ENTRY(K, #Name, Name, __VA_ARGS__)
