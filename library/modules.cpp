@@ -1,5 +1,6 @@
 #include "host/abi/modules.h"
 
+#include "gear/gear_formulas.h"
 #include "hob/hob_entries.h"
 #include "nc/nc_state.h"
 #include "records/records_state.h"
@@ -16,9 +17,10 @@ namespace vel::abi {
 
 std::vector<ModuleDescriptor> libraryModules() {
   // The gear formula library, ToothThickness, the plane geometry functions
-  // and HobProfile keep no module state besides their constants.
+  // and HobProfile keep no module state besides their constants; the gear
+  // module, first in the order, sets those.
   return {
-      {"gear", nullptr, nullptr, nullptr},
+      {"gear", &vel::gear::initModuleConstants, nullptr, nullptr},
       {"hob", nullptr, nullptr, nullptr},
       {"hobGenerationRun", nullptr, nullptr, &vel::hob::resetHobGenerationState},
       vel::hob::hobProfileSheetModule(),

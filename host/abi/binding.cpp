@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "gear/gear_formulas.h"
 #include "host/abi/modules.h"
 #include "host/runtime/run.h"
 #include "include/velcalc.h"
@@ -39,7 +38,6 @@ void initializeModules() {
   // the runtime is part of this library.
   makeStringConstants();
   b.application = b.workbook->application();
-  gear::initModuleConstants();
   for (const auto& m : modules())
     if (m.initialize) m.initialize();
   b.modulesInitialized = true;

@@ -1,5 +1,6 @@
 // The library's modules in module order, for initialisation, termination
-// and the state reset of a stopped run.
+// and the state reset of a stopped run. Defined in library/modules.cpp,
+// the one place that knows every subsystem.
 #pragma once
 
 #include <functional>
