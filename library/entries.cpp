@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "host/abi/binding.h"
-#include "library/entry_rows.h"
 #include "host/entry/entry.h"
 #include "include/velcalc.h"
+#include "library/entry_rows.h"
 
 // Headers of the modules whose entries the table lists.
 #include "gear/gear_entries.h"
@@ -24,46 +24,6 @@
 #include "workbook/navigation.h"
 #include "workbook/take_over_commands.h"
 #include "workbook/thickness_labels.h"
-
-namespace vel::abi {
-
-void call(entry::Kind kind, entry::Callable fn, VelValue* result, VelValue* args, int32_t argCount) noexcept {
-  try {
-    std::vector<Value> in;
-    in.reserve(argCount > 0 ? static_cast<std::size_t>(argCount) : 0);
-    for (int32_t i = 0; i < argCount; ++i) in.push_back(fromVel(args[i]));
-    entry::Args a(std::move(in));
-    Value r = entry::guarded(kind, fn, a);
-    // Numbers passed by reference go back into the caller's variables.
-    for (int32_t i = 0; i < argCount; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      if (!a.changed(k)) continue;
-      const Value& nv = a.values()[k];
-      if (!nv.isNumeric() && !nv.isEmpty() && nv.type() != ValueType::Boolean) continue;
-      args[i].type = static_cast<int32_t>(nv.type());
-      if (nv.type() == ValueType::Double || nv.type() == ValueType::Date) args[i].n.d = nv.rawDouble();
-      else args[i].n.i = nv.rawInt();
-    }
-    if (result) {
-      if (kind == entry::Kind::ClassCreate && r.type() == ValueType::Long) {
-        *result = VelValue{};
-        result->type = VEL_OBJECT;
-        result->n.i = r.rawInt();
-      } else {
-        toVel(r, *result);
-      }
-    }
-  } catch (...) {
-    // Out of memory while converting: nothing may escape the C interface.
-    if (result) {
-      *result = VelValue{};
-      result->type = VEL_ERROR;
-      result->n.i = kErrorValue;
-    }
-  }
-}
-
-}  // namespace vel::abi
 
 // ---- generated entries ------------------------------------------------------
 
