@@ -29,7 +29,11 @@
 #define VEL_CALL
 #endif
 
-#if defined(_WIN32)
+#if defined(VEL_EXPORTS_BY_DEF)
+/* Building the DLLs: their module-definition file names every export, so
+ * that one of them can carry another name than the compiled one. */
+#define VEL_API
+#elif defined(_WIN32)
 #define VEL_API __declspec(dllexport)
 #else
 #define VEL_API __attribute__((visibility("default")))

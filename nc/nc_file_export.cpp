@@ -6,8 +6,13 @@
 // load it.
 #include "nc/nc_file_export.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <iconv.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -58,6 +63,32 @@ bool endsProgram(const std::string& line) {
   return code && (*code == 2 || *code == 30 || *code == 99);
 }
 
+#ifdef _WIN32
+// The converter from the library's UTF-8 texts to CP932, through UTF-16 with
+// the system's own code page 932 tables; no best-fit substitutes, so a
+// character without a CP932 form refuses the text as iconv does.
+class Cp932Converter {
+ public:
+  // The text's CP932 bytes, or nothing when a character has no CP932 form.
+  std::optional<std::string> convert(const std::string& utf8) {
+    if (utf8.empty()) return std::string();
+    const int inSize = static_cast<int>(utf8.size());
+    const int wideSize = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), inSize, nullptr, 0);
+    if (wideSize <= 0) return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), inSize, wide.data(), wideSize);
+    BOOL usedDefault = FALSE;
+    const int outSize =
+        WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, nullptr, 0, nullptr, &usedDefault);
+    if (outSize <= 0 || usedDefault) return std::nullopt;
+    std::string out(static_cast<std::size_t>(outSize), '\0');
+    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, out.data(), outSize, nullptr,
+                        &usedDefault);
+    if (usedDefault) return std::nullopt;
+    return out;
+  }
+};
+#else
 // The converter from the library's UTF-8 texts to CP932, open for one file.
 class Cp932Converter {
  public:
@@ -86,6 +117,7 @@ class Cp932Converter {
  private:
   iconv_t cd_;
 };
+#endif
 
 // Replacing needs the right to write the file itself: not a read-only file
 // (no write bit for anyone), and writable by this process, which a file of
@@ -96,7 +128,11 @@ bool mayReplace(const fs::path& target) {
   if (ec) return false;
   constexpr auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   if ((perms & anyWrite) == fs::perms::none) return false;
+#ifdef _WIN32
+  return ::_waccess(target.c_str(), 2) == 0;  // 2: write permission
+#else
   return ::access(target.c_str(), W_OK) == 0;
+#endif
 }
 
 std::string columnLetters(int column) {

@@ -261,7 +261,11 @@ double dateSerial(int year, int month, int day, int hour, int minute, int second
 double nowSerial() {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &t);  // the Windows C runtime's thread-safe form, arguments swapped
+#else
   localtime_r(&t, &local);
+#endif
   return dateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                     local.tm_sec);
 }
