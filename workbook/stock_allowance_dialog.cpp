@@ -47,7 +47,7 @@ model::Control& StockAllowanceDialog::control(const std::string& name) const {
   return dialogControl(*form_, name);
 }
 
-const gear::ToothThickness& StockAllowanceDialog::spec() const {
+const gear::ToothThickness& StockAllowanceDialog::sheetGear() const {
   if (!finishedSpec) fail(ErrorNumber::ObjectRequired, "the stock allowance dialog was not initialised");
   return *finishedSpec;
 }
@@ -82,7 +82,7 @@ void StockAllowanceDialog::initialize() {
 }
 
 void StockAllowanceDialog::computeValueAtCutting(double allowance) {
-  const gear::ToothThickness& s = spec();
+  const gear::ToothThickness& s = sheetGear();
   const Value option = control("OptionButton1").value();
   const bool normalTyped = option.type() == ValueType::Boolean ? option.rawBool() : toDouble(option) != 0;
   if (normalTyped) {
@@ -140,7 +140,7 @@ void StockAllowanceDialog::onValueAtCuttingChange() {
     return;
   }
   valueAtCutting = *value;
-  const gear::ToothThickness& s = spec();
+  const gear::ToothThickness& s = sheetGear();
   const std::string& k = s.ThicknessKind;
   const double z = s.NumberOfTeeth, mn = s.NormalModule, an = s.NormalPressureAngle, b = s.HelixAngle;
   double xc = 0;
@@ -170,7 +170,7 @@ void StockAllowanceDialog::applyValueAtCutting() {
   // The circular thickness has no conversion from an allowance: writing the
   // value box's stale number (0 after opening) into C10 would replace the
   // finished thickness with a wrong one, so the user is told instead.
-  if (spec().ThicknessKind == kind::kCircular) {
+  if (sheetGear().ThicknessKind == kind::kCircular) {
     msgBox(std::string("歯厚入力選択が ") + kind::kCircular +
            " のときは、取り代から歯切時の値を求められません。");
     return;

@@ -47,7 +47,7 @@ class StockAllowanceDialog {
 
  private:
   model::Control& control(const std::string& name) const;
-  const gear::ToothThickness& spec() const;
+  const gear::ToothThickness& sheetGear() const;
   void showAllowances() const;
 
   std::shared_ptr<model::UserForm> form_;

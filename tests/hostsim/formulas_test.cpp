@@ -217,7 +217,7 @@ TEST(WorkbookFormulasWithoutLibrary, WorksheetFunctionsAreUnknownNames) {
   EXPECT_EQ(wb->sheet(kHob)->cell("F19"), Value::number(2.5));  // the host's own arithmetic still works
 }
 
-// A rough set-up reads the gear's shift from F10: with the specification
+// A rough set-up reads the gear's shift from F10: with the thickness input
 // typed as a span measurement, its passes sit on the root circle that the
 // hob cuts at that shift.
 TEST_F(WorkbookFormulas, RoughSetupOfAShiftedGearIsPlacedAtTheGeneratedRoot) {
