@@ -31,6 +31,12 @@ Array2D::Array2D(int lower1, int upper1, int lower2, int upper2)
   items_.resize(static_cast<std::size_t>(rows()) * static_cast<std::size_t>(columns()));
 }
 
+Array2D Array2D::oneDimensional(int lower, int upper) {
+  Array2D a(1, 1, lower, upper);
+  a.oneDimensional_ = true;
+  return a;
+}
+
 std::size_t Array2D::index(int i, int j) const {
   if (i < lower1_ || i > upper1_ || j < lower2_ || j > upper2_)
     fail(ErrorNumber::SubscriptRange, "array index out of range");

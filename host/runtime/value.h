@@ -106,6 +106,9 @@ class Array2D {
  public:
   Array2D() = default;
   Array2D(int lower1, int upper1, int lower2, int upper2);
+  // A 1-D array of the host (lower..upper): one row (1..1, lower..upper)
+  // that remembers it had one dimension, so it goes back as one.
+  static Array2D oneDimensional(int lower, int upper);
 
   int lower1() const { return lower1_; }
   int upper1() const { return upper1_; }
@@ -113,6 +116,7 @@ class Array2D {
   int upper2() const { return upper2_; }
   int rows() const { return upper1_ - lower1_ + 1; }
   int columns() const { return upper2_ - lower2_ + 1; }
+  bool isOneDimensional() const { return oneDimensional_; }
 
   Value& at(int i, int j);
   const Value& at(int i, int j) const;
@@ -122,6 +126,7 @@ class Array2D {
  private:
   std::size_t index(int i, int j) const;
   int lower1_ = 0, upper1_ = -1, lower2_ = 0, upper2_ = -1;
+  bool oneDimensional_ = false;
   std::vector<Value> items_;
 };
 
