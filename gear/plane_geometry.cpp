@@ -182,8 +182,9 @@ double computeCircleLineAngle(double r, double x1, double y1, double x2, double 
 }
 
 Value cellValueOf(const Value& v) {
-  if (v.isObject() && v.rawObject() && v.rawObject()->objectKind() == model::ObjectKind::Range) {
-    return model::as<model::Range>(v.rawObject(), model::ObjectKind::Range)->value();
+  if (v.isObject()) {
+    if (auto range = model::tryAs<model::Range>(v.rawObject(), model::ObjectKind::Range))
+      return range->value();
   }
   return v;
 }

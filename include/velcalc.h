@@ -2,26 +2,45 @@
  *
  * Every exported entry has the same shape:
  *
- *     void VEL_CALL vel_<name>(VelValue* result, VelValue* args, int32_t argCount);
+ *     void VEL_CALL vel_<name>(VelArg* result, VelArg* args, int32_t argCount);
  *
- * `args` are the entry's arguments in declaration order. A class member takes
- * the object's handle as args[0]. Numbers passed by reference are the
- * caller's own variables: an entry that writes an argument back replaces its
- * numeric content (type and number) and never touches `text`, `object` or
- * `array` of an argument. `result` may be NULL when the caller wants no
- * result.
+ * `args` are the entry's arguments in declaration order, argCount values
+ * one after another. A class member takes the object's handle as args[0].
+ * `result` may be NULL when the caller wants no result.
  *
- * Ownership: everything the caller passes in stays the caller's. A result the
- * library fills (its text and its array) belongs to the caller afterwards and
- * is freed with velFreeValue. Texts are UTF-8.
+ * VelArg is VelValue (below) in the ELF libraries and the Automation VARIANT
+ * in the Windows DLLs, where the host's macro language passes its Variants:
+ * `ByRef result As Variant, ByRef firstArg As Variant, ByVal argCount As
+ * Long`, called with the first element of a Variant array. The 32-bit DLL's
+ * entries are stdcall and exported as vel_<name>@12, except l1ghp5iwfsp.
+ *
+ * Ownership, VelValue: everything the caller passes in stays the caller's.
+ * A result the library fills (its text and its array) belongs to the caller
+ * afterwards and is freed with velFreeValue. Texts are UTF-8.
+ *
+ * Ownership, VARIANT: the arguments stay the caller's; the library reads
+ * them and takes its own reference to an object it keeps. The library first
+ * clears *result (VariantClear) and then writes a value that belongs to the
+ * caller, who frees it with VariantClear (or velFreeValue). Texts are BSTRs
+ * (UTF-16; a text with an unpaired surrogate is refused).
+ *
+ * By reference: numbers passed by reference are the caller's own variables.
+ * An entry that writes an argument back replaces its numeric content (type
+ * and number: Integer, Long, Double, Date, Boolean or Empty) and never
+ * touches an argument that holds a text, an object or an array.
  *
  * No entry lets a failure escape: a function or property entry answers
- * #VALUE! (VEL_ERROR with code 2015), a procedure returns normally.
+ * #VALUE! (VEL_ERROR with code 2015; in a VARIANT, VT_ERROR with the host's
+ * code 0x800A07DF), a procedure returns normally. An argument of a type the
+ * entry cannot use is such a failure.
  */
 #ifndef VELCALC_H
 #define VELCALC_H
 
 #include <stdint.h>
+#if defined(_WIN32)
+#include <oaidl.h>
+#endif
 
 #if defined(_WIN32) && !defined(_WIN64)
 #define VEL_CALL __stdcall
@@ -47,13 +66,13 @@ extern "C" {
 enum {
   VEL_EMPTY = 0,
   VEL_NULL = 1,
-  VEL_INTEGER = 2, /* 16-bit, in n.i */
-  VEL_LONG = 3,    /* 32-bit, in n.i */
-  VEL_DOUBLE = 5,  /* in n.d */
-  VEL_DATE = 7,    /* OLE date serial, in n.d */
-  VEL_STRING = 8,  /* UTF-8 in text */
-  VEL_OBJECT = 9,  /* a host object in object, or a class handle in n.i (object NULL) */
-  VEL_ERROR = 10,  /* error code in n.i; 2015 is #VALUE! */
+  VEL_INTEGER = 2,  /* 16-bit, in n.i */
+  VEL_LONG = 3,     /* 32-bit, in n.i */
+  VEL_DOUBLE = 5,   /* in n.d */
+  VEL_DATE = 7,     /* OLE date serial, in n.d */
+  VEL_STRING = 8,   /* UTF-8 in text */
+  VEL_OBJECT = 9,   /* a host object in object, or a class handle in n.i (object NULL) */
+  VEL_ERROR = 10,   /* error code in n.i; 2015 is #VALUE! */
   VEL_BOOLEAN = 11, /* -1 true, 0 false, in n.i */
   VEL_ARRAY = 8192  /* 2-D array in array */
 };
@@ -77,23 +96,30 @@ struct VelArray {
   VelValue* items; /* row by row: (lower1, lower2), (lower1, lower2 + 1), ... */
 };
 
-typedef void(VEL_CALL* VelEntry)(VelValue* result, VelValue* args, int32_t argCount);
+#if defined(_WIN32)
+typedef VARIANT VelArg;
+#else
+typedef VelValue VelArg;
+#endif
+
+typedef void(VEL_CALL* VelEntry)(VelArg* result, VelArg* args, int32_t argCount);
 
 /* Entry kinds of the table. */
 enum {
   VEL_KIND_PROCEDURE = 0,
-  VEL_KIND_FUNCTION = 1,       /* result: a host value; #VALUE! on failure, Empty after a stop */
-  VEL_KIND_PROPERTY_GET = 2,   /* as a function */
-  VEL_KIND_PROPERTY_LET = 3,   /* as a procedure */
-  VEL_KIND_DOUBLE_MEMBER = 4,  /* result: a plain Double; NaN on failure, 0 after a stop */
-  VEL_KIND_VALUE_MEMBER = 5,   /* class member with a host-value result; as a function */
-  VEL_KIND_CLASS_CREATE = 6,   /* result: a class handle */
-  VEL_KIND_CLASS_RELEASE = 7,  /* args[0]: the handle */
-  VEL_KIND_EVENT_HANDLER = 8   /* as a procedure */
+  VEL_KIND_FUNCTION = 1,      /* result: a host value; #VALUE! on failure, Empty after a stop */
+  VEL_KIND_PROPERTY_GET = 2,  /* as a function */
+  VEL_KIND_PROPERTY_LET = 3,  /* as a procedure */
+  VEL_KIND_DOUBLE_MEMBER = 4, /* result: a plain Double; NaN on failure, 0 after a stop */
+  VEL_KIND_VALUE_MEMBER = 5,  /* class member with a host-value result; as a function */
+  VEL_KIND_CLASS_CREATE = 6,  /* result: a class handle */
+  VEL_KIND_CLASS_RELEASE = 7, /* args[0]: the handle */
+  VEL_KIND_EVENT_HANDLER = 8  /* as a procedure */
 };
 
-/* Frees the text and array a library-filled value holds; leaves it Empty. */
-VEL_API void VEL_CALL velFreeValue(VelValue* value);
+/* Frees the text and array a library-filled value holds; leaves it Empty.
+ * In the Windows DLLs: VariantClear. */
+VEL_API void VEL_CALL velFreeValue(VelArg* value);
 
 /* The entry table: the number of entries, the name and kind of entry i, and
  * an entry by its name ("computeArcCos", "ToothThickness.OverBallDiameter",
@@ -104,12 +130,30 @@ VEL_API const char* VEL_CALL velEntrySymbol(int32_t index);
 VEL_API int32_t VEL_CALL velEntryKind(int32_t index);
 VEL_API VelEntry VEL_CALL velFindEntry(const char* name);
 
-/* Host services handed in through registerHostService (args: name text, the
- * function in object). */
+/* Host services handed in through registerHostService (args: the name as a
+ * text, the function; in the ELF libraries the function in `object`, in
+ * the Windows DLLs its address as a number, VT_I4 or VT_I8, as the host's
+ * macro language gives AddressOf). */
+#if defined(_WIN32)
+/* Each service's arguments are Variants the library owns; a result goes
+ * into `result`, which the library then owns and clears. createUserObject
+ * sets a new dialog object; messageBox shows the host's own message box
+ * (title Empty: the host's default title) and sets the answer. Without a
+ * createAutomationObject the library creates by program identifier itself;
+ * without writeDebugLine the lines go to the debugger's output; without
+ * messageBox the library shows a Windows message box owned by the host's
+ * window. */
+typedef void(VEL_CALL* VelCreateAutomationObject)(VARIANT* programId, VARIANT* result);
+typedef void(VEL_CALL* VelCreateUserObject)(VARIANT* objectType, VARIANT* result);
+typedef void(VEL_CALL* VelUnloadDialog)(VARIANT* dialog);
+typedef void(VEL_CALL* VelWriteDebugLine)(VARIANT* line);
+typedef void(VEL_CALL* VelMessageBox)(VARIANT* prompt, VARIANT* buttons, VARIANT* title, VARIANT* result);
+#else
 typedef void*(VEL_CALL* VelCreateAutomationObject)(const char* programId);
 typedef void*(VEL_CALL* VelCreateUserObject)(int32_t objectType);
 typedef void(VEL_CALL* VelUnloadDialog)(void* dialog);
 typedef void(VEL_CALL* VelWriteDebugLine)(const char* line);
+#endif
 
 #ifdef __cplusplus
 }

@@ -1,10 +1,13 @@
 // The exported C entries, generated from the entry table, and the table
 // itself for the by-name lookup.
-#include "host/abi/abi.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "host/abi/abi.h"
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "host/abi/binding.h"
 #include "host/entry/entry.h"
@@ -14,16 +17,16 @@
 // Headers of the modules whose entries the table lists.
 #include "gear/gear_entries.h"
 #include "hob/hob_entries.h"
-#include "singlecutter/singlecutter_entries.h"
 #include "nc/nc_entries.h"
 #include "records/records_entries.h"
-#include "workbook/date_picker_dialog.h"
-#include "workbook/stock_allowance_dialog.h"
+#include "singlecutter/singlecutter_entries.h"
 #include "workbook/chart_entries.h"
-#include "workbook/workbook_events.h"
+#include "workbook/date_picker_dialog.h"
 #include "workbook/navigation.h"
+#include "workbook/stock_allowance_dialog.h"
 #include "workbook/take_over_commands.h"
 #include "workbook/thickness_labels.h"
+#include "workbook/workbook_events.h"
 
 // ---- generated entries ------------------------------------------------------
 
@@ -31,9 +34,9 @@ using vel::Value;
 using vel::entry::Args;
 using vel::entry::Kind;
 
-#define VEL_ENTRY(K, name, sym, ...)                                                  \
-  extern "C" VEL_API void VEL_CALL sym(VelValue* result, VelValue* args, int32_t n) { \
-    vel::abi::call(Kind::K, __VA_ARGS__, result, args, n);                            \
+#define VEL_ENTRY(K, name, sym, ...)                                              \
+  extern "C" VEL_API void VEL_CALL sym(VelArg* result, VelArg* args, int32_t n) { \
+    vel::abi::call(Kind::K, __VA_ARGS__, result, args, n);                        \
   }
 #include "library/entries.def"
 #undef VEL_ENTRY
@@ -61,8 +64,12 @@ constexpr int32_t kRowCount = static_cast<int32_t>(sizeof kRows / sizeof kRows[0
 
 extern "C" {
 
-VEL_API void VEL_CALL velFreeValue(VelValue* value) {
+VEL_API void VEL_CALL velFreeValue(VelArg* value) {
+#if defined(_WIN32)
+  if (value) VariantClear(value);
+#else
   if (value) vel::abi::freeVel(*value);
+#endif
 }
 
 VEL_API int32_t VEL_CALL velEntryCount(void) { return kRowCount; }

@@ -21,8 +21,10 @@ void call(entry::Kind kind, entry::Callable fn, VelValue* result, VelValue* args
       const Value& nv = a.values()[k];
       if (!nv.isNumeric() && !nv.isEmpty() && nv.type() != ValueType::Boolean) continue;
       args[i].type = static_cast<int32_t>(nv.type());
-      if (nv.type() == ValueType::Double || nv.type() == ValueType::Date) args[i].n.d = nv.rawDouble();
-      else args[i].n.i = nv.rawInt();
+      if (nv.type() == ValueType::Double || nv.type() == ValueType::Date)
+        args[i].n.d = nv.rawDouble();
+      else
+        args[i].n.i = nv.rawInt();
     }
     if (result) {
       if (kind == entry::Kind::ClassCreate && r.type() == ValueType::Long) {

@@ -5,6 +5,9 @@
 #include "host/abi/modules.h"
 #include "host/runtime/run.h"
 #include "include/velcalc.h"
+#if defined(_WIN32)
+#include "host/automation/objects.h"
+#endif
 
 namespace vel::abi {
 
@@ -65,6 +68,10 @@ Value setThisWorkbook(entry::Args& args) {
   // is unpacked or loaded from elsewhere.
   if (modules().empty()) registerModules(libraryModules());
   b.runtimeBound = true;
+#if defined(_WIN32)
+  // CreateObject of the host's macro language, unless the host gives its own.
+  if (!b.services.createAutomationObject) b.services.createAutomationObject = automation::createObject;
+#endif
   b.workbook = std::move(workbook);
   initializeModules();
   return Value();
@@ -101,6 +108,9 @@ Value registerDocumentObject(entry::Args& args) {
   return Value();
 }
 
+#if !defined(_WIN32)
+// The Windows DLLs take the host's services as Variant callbacks
+// (host/abi/variant_services.cpp).
 Value registerHostService(entry::Args& args) {
   const std::string name = args.text(0);
   const Value& fn = args.value(1);
@@ -111,8 +121,8 @@ Value registerHostService(entry::Args& args) {
   };
   if (name == "createAutomationObject") {
     auto f = reinterpret_cast<VelCreateAutomationObject>(p);
-    s.createAutomationObject = f ? std::function([f, borrow](const std::string& id) { return borrow(f(id.c_str())); })
-                                 : nullptr;
+    s.createAutomationObject =
+        f ? std::function([f, borrow](const std::string& id) { return borrow(f(id.c_str())); }) : nullptr;
   } else if (name == "createUserObject") {
     auto f = reinterpret_cast<VelCreateUserObject>(p);
     s.createUserObject = f ? std::function([f, borrow](int type) { return borrow(f(type)); }) : nullptr;
@@ -125,5 +135,6 @@ Value registerHostService(entry::Args& args) {
   }
   return Value();
 }
+#endif
 
 }  // namespace vel::abi

@@ -3,7 +3,7 @@
 #include "host/runtime/run.h"
 #include "include/velcalc.h"
 
-extern "C" void VEL_CALL TearDown(VelValue* result, VelValue* args, int32_t argCount);
+extern "C" void VEL_CALL TearDown(VelArg* result, VelArg* args, int32_t argCount);
 
 namespace {
 

@@ -106,7 +106,8 @@ void freeVel(VelValue& v) {
   std::free(v.text);
   if (v.array) {
     const VelArray& a = *v.array;
-    const std::size_t n = static_cast<std::size_t>(a.upper1 - a.lower1 + 1) * static_cast<std::size_t>(a.upper2 - a.lower2 + 1);
+    const std::size_t n =
+        static_cast<std::size_t>(a.upper1 - a.lower1 + 1) * static_cast<std::size_t>(a.upper2 - a.lower2 + 1);
     for (std::size_t k = 0; k < n; ++k) freeVel(a.items[k]);
     std::free(a.items);
     std::free(v.array);

@@ -1,6 +1,6 @@
 #include "host/automation/variant.h"
 
-#include <oleauto.h>
+#include <windows.h>
 
 #include <cmath>
 #include <cstring>

@@ -76,13 +76,29 @@ class VEL_VISIBLE Object {
  public:
   virtual ~Object() = default;
   virtual ObjectKind objectKind() const = 0;
+  // An object whose kind the host did not say (a late-bound object handed
+  // in as an argument) can be taken as the kind its use needs; null when it
+  // cannot be that kind.
+  virtual std::shared_ptr<Object> viewAs(ObjectKind) { return nullptr; }
 };
 
-// Downcast of a host object handed in as a value; a wrong kind is a failure.
+// A host object handed in as a value taken as `kind`; null when it is not
+// one (or is null).
+template <class T>
+std::shared_ptr<T> tryAs(const std::shared_ptr<Object>& o, ObjectKind kind) {
+  if (!o) return nullptr;
+  if (o->objectKind() == kind) return std::static_pointer_cast<T>(o);
+  auto view = o->viewAs(kind);
+  if (view && view->objectKind() == kind) return std::static_pointer_cast<T>(view);
+  return nullptr;
+}
+
+// The same; a wrong kind is a failure.
 template <class T>
 std::shared_ptr<T> as(const std::shared_ptr<Object>& o, ObjectKind kind) {
-  if (!o || o->objectKind() != kind) fail(ErrorNumber::ObjectRequired, "object of the wrong kind");
-  return std::static_pointer_cast<T>(o);
+  auto t = tryAs<T>(o, kind);
+  if (!t) fail(ErrorNumber::ObjectRequired, "object of the wrong kind");
+  return t;
 }
 
 // Host enumeration values used by number.
@@ -203,7 +219,8 @@ class VEL_VISIBLE Worksheet : public Object {
   virtual std::shared_ptr<ChartObject> chartObject(int index) = 0;  // from 1
   virtual std::shared_ptr<ChartObject> chartObject(const std::string& name) = 0;
   virtual std::shared_ptr<ListObject> listObject(int index) = 0;  // from 1
-  virtual void addHyperlink(const Range& anchor, const std::string& address, const std::string& textToDisplay) = 0;
+  virtual void addHyperlink(const Range& anchor, const std::string& address,
+                            const std::string& textToDisplay) = 0;
   // An embedded control of the sheet (CommandButton_obdOnOff).
   virtual std::shared_ptr<Control> oleControl(const std::string& name) = 0;
 };
@@ -218,7 +235,7 @@ class VEL_VISIBLE Range : public Object {
   virtual int columnsCount() const = 0;
   virtual int areasCount() const = 0;
   virtual std::shared_ptr<Range> area(int index) = 0;  // from 1
-  virtual std::string address() const = 0;            // "$A$1:$B$2"
+  virtual std::string address() const = 0;             // "$A$1:$B$2"
 
   // A single cell's value, or a 1-based array for a block.
   virtual Value value() = 0;
@@ -292,7 +309,7 @@ class VEL_VISIBLE ChartObject : public Object {
 class VEL_VISIBLE Chart : public Object {
  public:
   ObjectKind objectKind() const override { return ObjectKind::Chart; }
-  virtual std::shared_ptr<Axis> axis(int type) = 0;          // kCategoryAxis, kValueAxis
+  virtual std::shared_ptr<Axis> axis(int type) = 0;           // kCategoryAxis, kValueAxis
   virtual std::shared_ptr<Series> fullSeries(int index) = 0;  // from 1
 };
 

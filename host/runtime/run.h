@@ -75,14 +75,14 @@ bool isShown(model::UserForm& form) noexcept;
 
 // The ten string constants of the runtime, made by initializeModules.
 struct StringConstants {
-  std::string back;            // backspace
-  std::string cr;              // carriage return
-  std::string crLf;            // carriage return with line feed
+  std::string back;  // backspace
+  std::string cr;    // carriage return
+  std::string crLf;  // carriage return with line feed
   std::string formFeed;
-  std::string lf;              // line feed
+  std::string lf;  // line feed
   std::string newLine;
-  std::string nullChar;        // the null character
-  std::string nullString;      // the null text
+  std::string nullChar;    // the null character
+  std::string nullString;  // the null text
   std::string tab;
   std::string verticalTab;
 };
@@ -96,6 +96,10 @@ struct HostServices {
   std::function<std::shared_ptr<model::Object>(int objectType)> createUserObject;
   std::function<void(model::Object& dialog)> unloadDialog;
   std::function<void(const std::string& line)> writeDebugLine;
+  // The host's own message box (Windows builds; the host's macro language
+  // shows it with the host's default title). Absent: the application's.
+  std::function<int(const std::string& prompt, int buttons, const std::optional<std::string>& title)>
+      messageBox;
 };
 
 // What the library is bound to: the workbook, the application taken from

@@ -3,7 +3,7 @@
 #include "host/automation/variant.h"
 
 #include <gtest/gtest.h>
-#include <oleauto.h>
+#include <windows.h>
 
 #include "host/runtime/failure.h"
 
