@@ -8,21 +8,13 @@ namespace vel::hostsim {
 
 namespace {
 
-struct SheetEntry {
-  const char* sheet;
-  const char* entry;
-};
-
 // The sheets whose code has a change event procedure.
-constexpr SheetEntry kChangeHandlers[] = {
+constexpr SheetHandler kChangeHandlers[] = {
     {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", "onSingleCutterDiagramSheetChange"},
     {"ホブ創成図", "onHobGenerationSheetChange"},
     {"調整&NCプログラム出力", "onNcOutputSheetChange"},
     {"歯厚計算", "onToothThicknessSheetChange"},
 };
-
-constexpr const char* kOpenEntry = "onWorkbookOpen";
-constexpr const char* kBeforeCloseEntry = "handleBeforeClose";
 
 struct MacroEntry {
   const char* macro;
@@ -54,6 +46,8 @@ constexpr ButtonMacro kButtons[] = {
 };
 
 }  // namespace
+
+std::span<const SheetHandler> changeHandlers() { return kChangeHandlers; }
 
 void wireWorkbookEvents(Session& session) {
   for (const auto& h : kChangeHandlers)

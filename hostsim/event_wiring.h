@@ -11,11 +11,24 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 namespace vel::hostsim {
 
 class Session;
+
+// The entries of the workbook's open and before-close events.
+inline constexpr const char* kOpenEntry = "onWorkbookOpen";
+inline constexpr const char* kBeforeCloseEntry = "handleBeforeClose";
+
+struct SheetHandler {
+  const char* sheet;
+  const char* entry;
+};
+// The sheets whose code has a change event procedure, with the entry each
+// one's change event runs (the changed range as args[0]).
+std::span<const SheetHandler> changeHandlers();
 
 // Connects the change event of each sheet that has a handler to its entry.
 // Every session does this when it is made.

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "host/abi/documents.h"
 #include "host/abi/vel_value.h"
 #include "hostsim/event_wiring.h"
 #include "hostsim/workbook_dialogs.h"
@@ -211,7 +212,7 @@ void Session::bind() {
     callRaw("registerDocumentObject", args);
   }
   model::Object* book = static_cast<model::Object*>(workbook_.get());
-  std::vector<VelValue> docArgs = {longArg(2), objectArg(book)};
+  std::vector<VelValue> docArgs = {longArg(abi::kWorkbookDocumentType), objectArg(book)};
   callRaw("registerDocumentObject", docArgs);
   std::vector<VelValue> bindArgs = {objectArg(book)};
   callRaw("SetThisWorkbook", bindArgs);

@@ -4,6 +4,7 @@
 // controls, the stored-records table and the sheets' own formulas.
 #include <filesystem>
 
+#include "host/abi/documents.h"
 #include "hostsim/charts.h"
 #include "hostsim/forms.h"
 #include "hostsim/workbook.h"
@@ -11,41 +12,6 @@
 namespace vel::hostsim {
 
 namespace {
-
-struct SheetRow {
-  const char* name;
-  int documentType;  // 0: reached by name only
-};
-
-// In the workbook's tab order.
-constexpr SheetRow kSheets[] = {
-    {"ホブ創成図", 25},
-    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", 15},
-    {"ｼﾝｸﾞﾙｶｯﾀｰ加工座標", 6},
-    {"ｼﾝｸﾞﾙｶｯﾀｰ", 14},
-    {"拡大確認", 3},
-    {"加工時間", 0},
-    {"調整&NCプログラム出力", 5},
-    {"NCﾌﾟﾛｸﾞﾗﾑ", 0},
-    {"変更履歴", 0},
-    {"切削速度・送り量の確認", 0},
-    {"歯厚計算", 29},
-    {"転位設計諸元計算", 28},
-    {"ホブ歯形", 27},
-    {"設定", 10},
-    {"余分な加工長さ", 0},
-    {"各ｽﾞﾚ量の計算", 0},
-    {"計算結果（ホブ創成図）", 26},
-    {"計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）", 7},
-    {"計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）", 8},
-    {"サブプロ", 0},
-    {"歯スジ加工プログラム (変更)", 0},
-    {"歯スジ加工プログラム (最新)", 0},
-    {"ユーティリティ", 0},
-    {"歯形&ﾊﾞｲｱｽ修正", 0},
-    {"計算結果（歯形描画）", 0},
-    {"データベース", 33},
-};
 
 // Sheets the user does not see while working (result and companion sheets
 // are shown by the commands that need them).
@@ -97,7 +63,7 @@ constexpr const char* kRecordHeaders[] = {"ID",   "作成日", "更新日時", "
 std::shared_ptr<Workbook> makeStandardWorkbook(const std::string& folder) {
   const std::string path = folder.empty() ? std::filesystem::current_path().string() : folder;
   auto wb = Workbook::create("VEL-T.xlsm", path);
-  for (const auto& s : kSheets) wb->addSheet(s.name, s.documentType);
+  for (const auto& s : abi::kWorkbookSheets) wb->addSheet(s.name, s.documentType);
   for (const auto& u : kUnlocked) wb->sheet(u.sheet)->setUnlocked(u.address);
   for (const auto& c : kCharts) wb->sheet(c.sheet)->addChartObject(c.name, kSeriesPerChart);
   wb->sheet("ホブ創成図")->addControl("CommandButton_obdOnOff");
@@ -111,8 +77,10 @@ std::shared_ptr<Workbook> makeStandardWorkbook(const std::string& folder) {
   // the list protection that allows filtering, sorting and row and column
   // formatting.
   for (const auto& s : wb->sheets()) {
-    if (s->name() == "データベース") s->protect({true, true, true, true});
-    else s->protect();
+    if (s->name() == "データベース")
+      s->protect({true, true, true, true});
+    else
+      s->protect();
   }
   for (const char* name : kHiddenAtStart) wb->sheet(name)->setVisible(model::kSheetHidden);
   wb->app().log().clear();

@@ -7,6 +7,10 @@
 //                                                  calls the member, releases the object
 //   velcalc run JOB                                runs a job file (see below)
 //   velcalc list                                   lists the entry table
+//   velcalc declarations                           prints the macro-language module that binds
+//                                                  the workbook to the Windows DLLs; use it as
+//                                                  `velcalc declarations > velcalc.bas`
+//   velcalc declarations ThisWorkbook              prints the code of the workbook's ThisWorkbook
 //
 // Options before the command: --library PATH (another build of the library).
 //
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/declarations.h"
 #include "hostsim/hostsim.h"
 
 #ifndef VELCALC_LIBRARY_PATH
@@ -51,7 +56,8 @@ Value callMember(Session& session, const std::string& entry,
 int usage() {
   std::cerr << "usage: velcalc [--library PATH] call ENTRY [--set Prop=Value]... ARG...\n"
                "       velcalc [--library PATH] run JOB\n"
-               "       velcalc [--library PATH] list\n";
+               "       velcalc [--library PATH] list\n"
+               "       velcalc [--library PATH] declarations [ThisWorkbook]\n";
   return 2;
 }
 
@@ -72,6 +78,12 @@ int main(int argc, char** argv) {
       auto name = reinterpret_cast<const char* (*)(int32_t)>(lib.symbol("velEntryName"));
       for (int32_t i = 0; i < count(); ++i) std::cout << name(i) << "\n";
       return 0;
+    }
+    if (args[0] == "declarations" && args.size() <= 2) {
+      if (args.size() == 2 && args[1] != "ThisWorkbook") return usage();
+      std::cout << (args.size() == 2 ? vel::hostsim::thisWorkbookCode()
+                                     : vel::hostsim::declarationsModule(vel::hostsim::readEntryTable(lib)));
+      return std::cout.flush() ? 0 : 1;
     }
     Session session(lib.resolver());
     session.bind();

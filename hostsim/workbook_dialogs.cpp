@@ -2,11 +2,18 @@
 
 namespace vel::hostsim {
 
-std::optional<int> dialogObjectType(const std::string& formName) {
-  static const char* const names[] = {"RoughPassPlacementDialog", "ChartRangeDialog", "StockAllowanceDialog",
+namespace {
+
+constexpr const char* kFormNames[] = {"RoughPassPlacementDialog", "ChartRangeDialog", "StockAllowanceDialog",
                                       "StandardProfileDialog",    "DatePickerDialog", "NavigationMenu"};
-  for (int type = 0; type < static_cast<int>(std::size(names)); ++type)
-    if (formName == names[type]) return type;
+
+}  // namespace
+
+std::span<const char* const> dialogFormNames() { return kFormNames; }
+
+std::optional<int> dialogObjectType(const std::string& formName) {
+  for (int type = 0; type < static_cast<int>(std::size(kFormNames)); ++type)
+    if (formName == kFormNames[type]) return type;
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "hostsim/forms.h"
@@ -24,6 +25,9 @@ std::shared_ptr<ScriptedForm> makeChartRangeForm(Session& session);
 std::shared_ptr<ScriptedForm> makeStockAllowanceForm(Session& session);  // type 2: the stock allowance dialog
 std::shared_ptr<ScriptedForm> makeDatePickerForm(Session& session);      // type 4: the date picker
 
+// The form names of the workbook's dialogs, indexed by their createUserObject
+// type (0 to 5); the types after them are classes of the library.
+std::span<const char* const> dialogFormNames();
 // The createUserObject type of a dialog of the workbook by its form name
 // ("StandardProfileDialog"); none for any other name.
 std::optional<int> dialogObjectType(const std::string& formName);

@@ -1,7 +1,6 @@
 #include "host/abi/binding.h"
 
-#include <array>
-
+#include "host/abi/documents.h"
 #include "host/abi/modules.h"
 #include "host/runtime/run.h"
 #include "include/velcalc.h"
@@ -13,13 +12,6 @@ namespace vel::abi {
 
 namespace {
 
-// Document type numbers of the workbook: 2 the workbook, 3 拡大確認,
-// 5 調整&NCプログラム出力, 6 ｼﾝｸﾞﾙｶｯﾀｰ加工座標, 7 計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）,
-// 8 計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）, 10 設定, 14 ｼﾝｸﾞﾙｶｯﾀｰ, 15 ｼﾝｸﾞﾙｶｯﾀｰ創成図,
-// 25 ホブ創成図, 26 計算結果（ホブ創成図）, 27 ホブ歯形, 28 転位設計諸元計算,
-// 29 歯厚計算, 33 the database sheet.
-constexpr std::array<int, 15> kDocumentTypes = {2, 3, 5, 6, 7, 8, 10, 14, 15, 25, 26, 27, 28, 29, 33};
-
 std::shared_ptr<model::Workbook> workbookArgument(const entry::Args& args) {
   const Value& v = args.value(0);
   if (!v.isObject() || !v.rawObject()) return nullptr;
@@ -29,8 +21,9 @@ std::shared_ptr<model::Workbook> workbookArgument(const entry::Args& args) {
 }  // namespace
 
 bool isDocumentType(int type) {
-  for (int t : kDocumentTypes)
-    if (t == type) return true;
+  if (type == kWorkbookDocumentType) return true;
+  for (const auto& s : kWorkbookSheets)
+    if (s.documentType != 0 && s.documentType == type) return true;
   return false;
 }
 

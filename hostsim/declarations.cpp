@@ -1,0 +1,586 @@
+#include "hostsim/declarations.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <span>
+
+#include "host/abi/documents.h"
+#include "host/runtime/failure.h"
+#include "hostsim/event_wiring.h"
+#include "hostsim/session.h"
+#include "hostsim/workbook_dialogs.h"
+#include "include/velcalc.h"
+
+namespace vel::hostsim {
+
+namespace {
+
+constexpr const char* kModuleName = "velcalc";
+constexpr const char* kDll64 = "velcalc64.dll";
+constexpr const char* kDll32 = "velcalc32.dll";
+// Every entry's parameters; the 32-bit stdcall name carries their size.
+constexpr const char* kEntryParameters =
+    "(ByRef result As Variant, ByRef firstArg As Variant, ByVal argCount As Long)";
+constexpr const char* kStdcallSuffix = "@12";
+
+// The fixed entries the module's own procedures call.
+constexpr const char* kRegisterHostService = "registerHostService";
+constexpr const char* kRegisterDocumentObject = "registerDocumentObject";
+constexpr const char* kSetThisWorkbook = "SetThisWorkbook";
+constexpr const char* kTearDown = "TearDown";
+
+// Words a procedure of the module cannot be named: the language's keywords
+// and statements, and the built-in functions and host objects the module's
+// own code calls (a public procedure of that name would shadow them). In
+// lower case: the language does not tell case apart.
+constexpr const char* kReservedWords[] = {
+    "addressof",  "alias",      "and",        "any",        "appactivate", "application",  "array",
+    "as",         "attribute",  "base",       "beep",       "binary",      "boolean",      "byref",
+    "byte",       "byval",      "call",       "case",       "cbool",       "cbyte",        "ccur",
+    "cdate",      "cdbl",       "cdec",       "cdecl",      "chdir",       "chdrive",      "chrw",
+    "cint",       "circle",     "class",      "clng",       "clnglng",     "clngptr",      "close",
+    "compare",    "const",      "csng",       "cstr",       "currency",    "cvar",         "cverr",
+    "database",   "date",       "debug",      "decimal",    "declare",     "defbool",      "defbyte",
+    "defcur",     "defdate",    "defdbl",     "defdec",     "defint",      "deflng",       "deflnglng",
+    "deflngptr",  "defobj",     "defsng",     "defstr",     "defvar",      "dim",          "do",
+    "doevents",   "double",     "each",       "else",       "elseif",      "empty",        "end",
+    "endif",      "enum",       "eqv",        "erase",      "err",         "error",        "event",
+    "exit",       "explicit",   "false",      "filecopy",   "fix",         "for",          "friend",
+    "function",   "get",        "global",     "gosub",      "goto",        "if",           "imp",
+    "implements", "in",         "input",      "inputb",     "int",         "integer",      "is",
+    "isarray",    "isempty",    "isobject",   "kill",       "lbound",      "len",          "lenb",
+    "let",        "lib",        "like",       "line",       "load",        "lock",         "long",
+    "longlong",   "longptr",    "loop",       "lset",       "me",          "mid",          "midb",
+    "mkdir",      "mod",        "module",     "msgbox",     "name",        "new",          "next",
+    "not",        "nothing",    "null",       "object",     "on",          "open",         "option",
+    "optional",   "or",         "paramarray", "preserve",   "print",       "private",      "property",
+    "ptrsafe",    "public",     "put",        "raiseevent", "randomize",   "redim",        "rem",
+    "reset",      "resume",     "return",     "rmdir",      "rset",        "savepicture",  "savesetting",
+    "scale",      "seek",       "select",     "sendkeys",   "set",         "setattr",      "sgn",
+    "shared",     "single",     "spc",        "static",     "step",        "stop",         "strptr",
+    "string",     "sub",        "tab",        "text",       "then",        "thisworkbook", "time",
+    "to",         "true",       "type",       "typename",   "typeof",      "ubound",       "unload",
+    "unlock",     "until",      "variant",    "vbcritical", "wend",        "while",        "width",
+    "with",       "withevents", "write",      "xor",
+};
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// A name the language accepts for a procedure: an ASCII letter, then
+// letters, digits and underscores, at most 255 characters.
+bool isIdentifier(std::string_view s) {
+  if (s.empty() || s.size() > 255 || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+// The symbol the table gives an entry of its own (not a fixed entry).
+std::string generatedSymbol(const std::string& name) {
+  std::string s = "vel_" + name;
+  std::replace(s.begin(), s.end(), '.', '_');
+  return s;
+}
+
+// A table text inside a comment line: printable ASCII, any other byte as "?".
+std::string commentText(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '?';
+  return out;
+}
+
+// Decodes UTF-8 into UTF-16 units; a malformed byte reads as U+FFFD.
+std::vector<uint16_t> utf16Units(std::string_view s) {
+  std::vector<uint16_t> units;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
+    uint32_t cp = length == 1 ? b : length == 2 ? b & 0x1f : length == 3 ? b & 0x0f : b & 0x07;
+    bool ok = length > 0 && i + length <= s.size();
+    for (int k = 1; ok && k < length; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      ok = (c & 0xc0) == 0x80;
+      cp = (cp << 6) | (c & 0x3f);
+    }
+    if (!ok || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) {
+      units.push_back(0xfffd);
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      units.push_back(static_cast<uint16_t>(0xd800 + ((cp - 0x10000) >> 10)));
+      units.push_back(static_cast<uint16_t>(0xdc00 + ((cp - 0x10000) & 0x3ff)));
+    } else {
+      units.push_back(static_cast<uint16_t>(cp));
+    }
+    i += length;
+  }
+  return units;
+}
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// The module's text, line by line.
+class Module {
+ public:
+  Module& operator<<(const std::string& line) {
+    text_ += line;
+    text_ += '\n';
+    return *this;
+  }
+  void blank() { text_ += '\n'; }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+// The host services the module registers, with their callbacks, in the
+// order it registers them.
+struct Service {
+  const char* name;
+  const char* procedure;
+};
+constexpr Service kServices[] = {
+    {"writeDebugLine", "velWriteDebugLine"},
+    {"createUserObject", "velCreateUserObject"},
+    {"unloadDialog", "velUnloadDialog"},
+    {"messageBox", "velMessageBox"},
+};
+
+// The local variables of the wrappers.
+constexpr const char* kWrapperLocals[] = {"a", "r", "n", "i", "args", "none"};
+
+// The module's own procedures besides the callbacks; no entry's Declare or
+// wrapper may take these names.
+constexpr const char* kOwnProcedures[] = {
+    "velWorkbookOpen",
+    "velWorkbookBeforeClose",
+    "velWorkbookClose",
+    "velSheetChange",
+    "velRegisterService",
+    "velRegisterDocument",
+    "velRegisterSheet",
+    "velArg",
+    "velBack",
+    "LoadLibraryW",
+};
+
+// Names of the module, case-insensitively: what is taken, and why.
+class Names {
+ public:
+  Names() {
+    for (const char* w : kReservedWords) taken_[w] = "a word of the macro language";
+    for (const char* v : kWrapperLocals) taken_[v] = "the name of a variable of the wrappers";
+    taken_[lower(kModuleName)] = "the name of this module";
+    for (const char* form : dialogFormNames()) taken_[lower(form)] = "the name of a form of the workbook";
+    for (const char* p : kOwnProcedures) take(p);
+    for (const auto& s : kServices) take(s.procedure);
+  }
+  // Why `name` cannot be used; empty when it is free.
+  std::string whyTaken(const std::string& name) const {
+    auto it = taken_.find(lower(name));
+    return it == taken_.end() ? std::string() : it->second;
+  }
+  void take(const std::string& name) {
+    taken_.emplace(lower(name), "the name of a procedure of this module");
+  }
+  // `base`, or base_2, base_3, ... when that is taken.
+  std::string unique(const std::string& base) const {
+    std::string name = base;
+    for (int n = 2; !whyTaken(name).empty(); ++n) name = base + "_" + std::to_string(n);
+    return name;
+  }
+
+ private:
+  std::map<std::string, std::string> taken_;
+};
+
+struct Declared {
+  const TableEntry* entry;
+  std::string local;  // the name the module calls it by
+};
+
+class Generator {
+ public:
+  explicit Generator(const std::vector<TableEntry>& table) : table_(table) {
+    for (const auto& e : table_) {
+      const std::string base =
+          isIdentifier(e.symbol) ? e.symbol : "velEntry" + std::to_string(declared_.size());
+      Declared d{&e, names_.unique(base)};
+      names_.take(d.local);
+      byName_[e.name] = declared_.size();
+      declared_.push_back(std::move(d));
+    }
+    beforeClose_ = &required(kBeforeCloseEntry);
+  }
+
+  std::string module() {
+    head();
+    declares();
+    wrappers();
+    openAndClose();
+    sheetChange();
+    callbacks();
+    thisWorkbookLines();
+    return out_.take();
+  }
+
+ private:
+  const Declared* find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &declared_[it->second];
+  }
+  const Declared& required(const std::string& name) const {
+    const Declared* d = find(name);
+    if (!d) fail(ErrorNumber::HostCall, "the entry table has no " + name);
+    return *d;
+  }
+  // A call statement of an entry without arguments.
+  std::string callWithoutArguments(const Declared& d) const { return "    " + d.local + " r, none, 0"; }
+
+  void head() {
+    out_ << "Attribute VB_Name = " + quoted(kModuleName)
+         << "' Generated by `velcalc declarations` from the entry table of the library; do not edit."
+         << "' Make it with `velcalc declarations > velcalc.bas` and import the file into the workbook;"
+         << "' velcalc64.dll and velcalc32.dll go in the workbook's folder. The module is ASCII only:"
+         << "' texts with other characters are built with ChrW. ThisWorkbook's code is at the end."
+         << "Option Explicit";
+    out_.blank();
+  }
+
+  void declares() {
+    out_ << "' The library's entries, one Declare each: Sub (result, first of the arguments, their"
+         << "' count). The 32-bit DLL exports the stdcall names (" + std::string(kStdcallSuffix) +
+                "), except " + beforeClose_->entry->symbol + "."
+         << "Private Declare PtrSafe Function LoadLibraryW Lib \"kernel32\" (ByVal fileName As LongPtr) As "
+            "LongPtr";
+    for (const auto& d : declared_) {
+      const std::string& sym = d.entry->symbol;
+      const std::string alias64 = d.local == sym ? "" : " Alias " + quoted(sym);
+      const std::string name32 = &d == beforeClose_ ? sym : sym + kStdcallSuffix;
+      const std::string alias32 = d.local == name32 ? "" : " Alias " + quoted(name32);
+      if (d.local != sym) out_ << "' " + commentText(d.entry->name) + ": " + sym + " under another name";
+      out_ << "#If Win64 Then"
+           << "Private Declare PtrSafe Sub " + d.local + " Lib " + quoted(kDll64) + alias64 + " " +
+                  kEntryParameters
+           << "#Else"
+           << "Private Declare PtrSafe Sub " + d.local + " Lib " + quoted(kDll32) + alias32 + " " +
+                  kEntryParameters
+           << "#End If";
+    }
+    out_.blank();
+  }
+
+  // The entries a button or a cell calls by name: the library's own
+  // procedures and worksheet functions (the fixed entries are the wiring
+  // that the procedures below call).
+  std::vector<const Declared*> wrapperCandidates() const {
+    std::vector<const Declared*> out;
+    for (const auto& d : declared_) {
+      const TableEntry& e = *d.entry;
+      if (e.kind != VEL_KIND_PROCEDURE && e.kind != VEL_KIND_FUNCTION) continue;
+      if (e.symbol != generatedSymbol(e.name)) continue;
+      out.push_back(&d);
+    }
+    return out;
+  }
+
+  void wrappers() {
+    const auto candidates = wrapperCandidates();
+    // Names that differ only in case are one name to the language: none of
+    // them gets a wrapper, so that no cell or button reaches the wrong entry.
+    std::map<std::string, std::vector<std::string>> spellings;
+    for (const Declared* d : candidates) spellings[lower(d->entry->name)].push_back(d->entry->name);
+
+    out_ << "' Procedures for the buttons and functions for the cells, one for each of the library's"
+         << "' own procedures and worksheet functions.";
+    for (const Declared* d : candidates) {
+      const std::string& name = d->entry->name;
+      if (!isIdentifier(name)) {
+        out_ << "' No wrapper for " + commentText(name) + ": not a name of the macro language.";
+        continue;
+      }
+      const auto& same = spellings[lower(name)];
+      if (same.size() > 1) {
+        std::string others;
+        for (const auto& s : same)
+          if (s != name) others += (others.empty() ? "" : ", ") + s;
+        out_ << "' No wrapper for " + name + ": the macro language does not tell it from " + others + ".";
+        continue;
+      }
+      if (const std::string why = names_.whyTaken(name); !why.empty()) {
+        out_ << "' No wrapper for " + name + ": " + why + ".";
+        continue;
+      }
+      if (d->entry->kind == VEL_KIND_PROCEDURE)
+        procedureWrapper(*d);
+      else
+        functionWrapper(*d);
+    }
+    out_.blank();
+    out_ << "' A wrapper's argument: a single cell as its value, another object as the object."
+         << "Private Sub velArg(ByRef dst As Variant, ByRef src As Variant)"
+         << "    If IsObject(src) Then"
+         << "        If TypeName(src) = \"Range\" Then"
+         << "            If src.CountLarge = 1 Then"
+         << "                dst = src.Value"
+         << "                Exit Sub"
+         << "            End If"
+         << "        End If"
+         << "        Set dst = src"
+         << "    Else"
+         << "        dst = src"
+         << "    End If"
+         << "End Sub";
+    out_.blank();
+    out_ << "' Numbers the entry wrote back into its argument go back to the caller's variable."
+         << "Private Sub velBack(ByRef dst As Variant, ByRef src As Variant)"
+         << "    If IsObject(dst) Or IsObject(src) Or IsArray(src) Then Exit Sub"
+         << "    dst = src"
+         << "End Sub";
+    out_.blank();
+  }
+
+  void procedureWrapper(const Declared& d) {
+    out_ << "Public Sub " + d.entry->name + "()"
+         << "    Dim r As Variant, none As Variant" << callWithoutArguments(d) << "End Sub";
+  }
+
+  void functionWrapper(const Declared& d) {
+    const std::string& name = d.entry->name;
+    out_ << "Public Function " + name + "(ParamArray args() As Variant) As Variant"
+         << "    Dim a() As Variant, r As Variant, n As Long, i As Long"
+         << "    n = UBound(args) + 1"
+         << "    If n > 0 Then ReDim a(0 To n - 1) Else ReDim a(0 To 0)"
+         << "    For i = 0 To n - 1"
+         << "        velArg a(i), args(i)"
+         << "    Next"
+         << "    " + d.local + " r, a(0), n"
+         << "    For i = 0 To n - 1"
+         << "        velBack args(i), a(i)"
+         << "    Next"
+         << "    If IsObject(r) Then Set " + name + " = r Else " + name + " = r"
+         << "End Function";
+  }
+
+  void openAndClose() {
+    const Declared& registerService = required(kRegisterHostService);
+    const Declared& registerDocument = required(kRegisterDocumentObject);
+    const Declared& setThisWorkbook = required(kSetThisWorkbook);
+    const Declared& tearDown = required(kTearDown);
+
+    out_ << "' The workbook's open: loads the DLL from the workbook's folder (a Declare finds the"
+         << "' loaded module by its name), hands the library the host services and the document"
+         << "' objects, binds it to the workbook and runs its open handler."
+         << "Public Sub velWorkbookOpen()"
+         << "    Dim dllPath As String, r As Variant, book As Variant, none As Variant"
+         << "#If Win64 Then"
+         << "    dllPath = ThisWorkbook.Path & \"\\" + std::string(kDll64) + "\""
+         << "#Else"
+         << "    dllPath = ThisWorkbook.Path & \"\\" + std::string(kDll32) + "\""
+         << "#End If"
+         << "    If LoadLibraryW(StrPtr(dllPath)) = 0 Then"
+         << "        MsgBox " + basicTextExpression("ライブラリを読み込めません: ") + " & dllPath, vbCritical"
+         << "        Exit Sub"
+         << "    End If";
+    for (const auto& s : kServices)
+      out_ << "    velRegisterService " + quoted(s.name) + ", AddressOf " + s.procedure;
+    for (const auto& sheet : abi::kWorkbookSheets)
+      if (sheet.documentType != 0)
+        out_ << "    velRegisterSheet " + std::to_string(sheet.documentType) + ", " +
+                    basicTextExpression(sheet.name);
+    out_ << "    velRegisterDocument " + std::to_string(abi::kWorkbookDocumentType) + ", ThisWorkbook"
+         << "    Set book = ThisWorkbook"
+         << "    " + setThisWorkbook.local + " r, book, 1";
+    if (const Declared* open = find(kOpenEntry))
+      out_ << callWithoutArguments(*open);
+    else
+      out_ << "    ' The library has no open handler (" + std::string(kOpenEntry) + ").";
+    out_ << "End Sub";
+    out_.blank();
+
+    out_ << "Private Sub velRegisterService(ByVal serviceName As String, ByVal procedure As LongPtr)"
+         << "    Dim r As Variant, a(0 To 1) As Variant"
+         << "    a(0) = serviceName"
+         << "    a(1) = procedure"
+         << "    " + registerService.local + " r, a(0), 2"
+         << "End Sub";
+    out_.blank();
+    out_ << "Private Sub velRegisterDocument(ByVal typeNumber As Long, ByVal document As Object)"
+         << "    Dim r As Variant, a(0 To 1) As Variant"
+         << "    a(0) = typeNumber"
+         << "    Set a(1) = document"
+         << "    " + registerDocument.local + " r, a(0), 2"
+         << "End Sub";
+    out_.blank();
+    out_ << "' A sheet the workbook lacks is left out (and named in the debug output)."
+         << "Private Sub velRegisterSheet(ByVal typeNumber As Long, ByVal sheetName As String)"
+         << "    Dim sheet As Object"
+         << "    On Error Resume Next"
+         << "    Set sheet = ThisWorkbook.Sheets(sheetName)"
+         << "    On Error GoTo 0"
+         << "    If sheet Is Nothing Then"
+         << "        Debug.Print " + basicTextExpression("シートがありません: ") + " & sheetName"
+         << "    Else"
+         << "        velRegisterDocument typeNumber, sheet"
+         << "    End If"
+         << "End Sub";
+    out_.blank();
+
+    // Without the DLL (its load failed at open) these calls fail; the
+    // workbook must still close.
+    out_ << "' The workbook's before-close: the library may set Cancel (True keeps the workbook open)."
+         << "Public Sub velWorkbookBeforeClose(Cancel As Boolean)"
+         << "    Dim r As Variant, a(0) As Variant"
+         << "    On Error Resume Next"
+         << "    a(0) = Cancel"
+         << "    " + beforeClose_->local + " r, a(0), 1"
+         << "    Cancel = CBool(a(0))"
+         << "End Sub";
+    out_.blank();
+    out_ << "' Releases everything the library holds of the workbook."
+         << "Public Sub velWorkbookClose()"
+         << "    Dim r As Variant, none As Variant"
+         << "    On Error Resume Next" << callWithoutArguments(tearDown) << "End Sub";
+    out_.blank();
+  }
+
+  void sheetChange() {
+    out_ << "' A sheet's change: the sheet's change handler with the changed range."
+         << "Public Sub velSheetChange(ByVal Sh As Object, ByVal Target As Object)"
+         << "    Dim r As Variant, a(0) As Variant"
+         << "    On Error Resume Next"
+         << "    Set a(0) = Target"
+         << "    Select Case Sh.Name";
+    for (const auto& h : changeHandlers()) {
+      const Declared* d = find(h.entry);
+      if (!d) {
+        out_ << "    ' The library has no " + std::string(h.entry) + ".";
+        continue;
+      }
+      out_ << "    Case " + basicTextExpression(h.sheet) << "        " + d->local + " r, a(0), 1";
+    }
+    out_ << "    End Select"
+         << "End Sub";
+    out_.blank();
+  }
+
+  void callbacks() {
+    out_ << "' The host services. The library calls them; no error may go back into it."
+         << "Private Sub velWriteDebugLine(ByRef lineText As Variant)"
+         << "    On Error Resume Next"
+         << "    Debug.Print lineText"
+         << "End Sub";
+    out_.blank();
+    out_ << "' A new dialog of the type; the library keeps the reference. The types after the"
+         << "' dialogs are the library's own classes: result stays Empty for them."
+         << "Private Sub velCreateUserObject(ByRef objectType As Variant, ByRef result As Variant)"
+         << "    On Error Resume Next"
+         << "    Select Case objectType";
+    const auto forms = dialogFormNames();
+    for (std::size_t type = 0; type < forms.size(); ++type)
+      out_ << "    Case " + std::to_string(type) << "        Set result = New " + std::string(forms[type]);
+    out_ << "    End Select"
+         << "End Sub";
+    out_.blank();
+    out_ << "Private Sub velUnloadDialog(ByRef dialog As Variant)"
+         << "    On Error Resume Next"
+         << "    Unload dialog"
+         << "End Sub";
+    out_.blank();
+    out_ << "' The host's own message box: its title when the library gives none."
+         << "Private Sub velMessageBox(ByRef prompt As Variant, ByRef buttons As Variant, ByRef title As "
+            "Variant, "
+            "ByRef result As Variant)"
+         << "    On Error Resume Next"
+         << "    If IsEmpty(title) Then"
+         << "        result = MsgBox(prompt, buttons)"
+         << "    Else"
+         << "        result = MsgBox(prompt, buttons, title)"
+         << "    End If"
+         << "End Sub";
+    out_.blank();
+  }
+
+  void thisWorkbookLines() {
+    out_ << "' The code of ThisWorkbook (`velcalc declarations ThisWorkbook` prints it):";
+    std::string code = thisWorkbookCode();
+    for (std::size_t at = 0; at < code.size();) {
+      const std::size_t end = code.find('\n', at);
+      const std::string line = code.substr(at, end - at);
+      out_ << (line.empty() ? "'" : "' " + line);
+      at = end == std::string::npos ? code.size() : end + 1;
+    }
+  }
+
+  const std::vector<TableEntry>& table_;
+  Names names_;
+  std::vector<Declared> declared_;
+  std::map<std::string, std::size_t> byName_;
+  const Declared* beforeClose_ = nullptr;
+  Module out_;
+};
+
+}  // namespace
+
+std::vector<TableEntry> readEntryTable(const LoadedLibrary& library) {
+  auto count = reinterpret_cast<int32_t(VEL_CALL*)()>(library.symbol("velEntryCount"));
+  auto name = reinterpret_cast<const char*(VEL_CALL*)(int32_t)>(library.symbol("velEntryName"));
+  auto symbol = reinterpret_cast<const char*(VEL_CALL*)(int32_t)>(library.symbol("velEntrySymbol"));
+  auto kind = reinterpret_cast<int32_t(VEL_CALL*)(int32_t)>(library.symbol("velEntryKind"));
+  if (!count || !name || !symbol || !kind) fail(ErrorNumber::HostCall, "the library has no entry table");
+  std::vector<TableEntry> table;
+  for (int32_t i = 0; i < count(); ++i) {
+    const char* n = name(i);
+    const char* s = symbol(i);
+    table.push_back({n ? n : "", s ? s : "", kind(i)});
+  }
+  return table;
+}
+
+std::string declarationsModule(const std::vector<TableEntry>& table) { return Generator(table).module(); }
+
+std::string thisWorkbookCode() {
+  return "Private Sub Workbook_Open()\n"
+         "    velWorkbookOpen\n"
+         "End Sub\n"
+         "\n"
+         "Private Sub Workbook_BeforeClose(Cancel As Boolean)\n"
+         "    velWorkbookBeforeClose Cancel\n"
+         "End Sub\n"
+         "\n"
+         "Private Sub Workbook_SheetChange(ByVal Sh As Object, ByVal Target As Range)\n"
+         "    velSheetChange Sh, Target\n"
+         "End Sub\n";
+}
+
+std::string basicTextExpression(std::string_view utf8) {
+  std::vector<std::string> parts;
+  std::string run;
+  for (uint16_t u : utf16Units(utf8)) {
+    if (u >= 0x20 && u <= 0x7e) {
+      run += static_cast<char>(u);
+      if (u == '"') run += '"';
+      continue;
+    }
+    if (!run.empty()) parts.push_back(quoted(run));
+    run.clear();
+    // &H8000 and above would read as a negative Integer: the & makes it a Long.
+    static const char hex[] = "0123456789ABCDEF";
+    std::string code = "ChrW(&H";
+    for (int shift = 12; shift >= 0; shift -= 4) code += hex[(u >> shift) & 0xf];
+    parts.push_back(code + (u >= 0x8000 ? "&)" : ")"));
+  }
+  if (!run.empty() || parts.empty()) parts.push_back(quoted(run));
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : " & ") + p;
+  return out;
+}
+
+}  // namespace vel::hostsim

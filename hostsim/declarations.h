@@ -1,0 +1,48 @@
+// The macro-language module that binds the workbook to the Windows DLLs
+// (velcalc64.dll, velcalc32.dll), generated from the library's entry table
+// and the workbook's wiring tables (the sheets with their document types,
+// the sheets' change handlers, the dialogs by createUserObject type):
+//
+//   velcalc declarations > velcalc.bas            the module, imported into the workbook
+//   velcalc declarations ThisWorkbook             the code of the document module ThisWorkbook
+//
+// The module is pure ASCII: texts with other characters (the sheet names) are
+// built with ChrW, so the file imports the same whatever the host's code
+// page. Lines end with LF, which the import accepts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vel::hostsim {
+
+class LoadedLibrary;
+
+struct TableEntry {
+  std::string name;    // "computeArcCos", "ToothThickness.NumberOfTeeth.Let"
+  std::string symbol;  // the exported symbol of the 64-bit DLL
+  int32_t kind = 0;    // VEL_KIND_*
+};
+
+// The entry table of a loaded library, read through velEntryCount,
+// velEntryName, velEntrySymbol and velEntryKind. Fails (vel::Failure) when
+// the library lacks them.
+std::vector<TableEntry> readEntryTable(const LoadedLibrary& library);
+
+// The module for that table. Fails (vel::Failure) when the table lacks an
+// entry the module's own procedures call (registerHostService,
+// registerDocumentObject, SetThisWorkbook, TearDown, the before-close entry).
+std::string declarationsModule(const std::vector<TableEntry>& table);
+
+// The code of the document module ThisWorkbook: its open, before-close and
+// sheet change events call the module's procedures.
+std::string thisWorkbookCode();
+
+// A text as a macro-language expression of ASCII characters only: runs of
+// printable ASCII as quoted literals, every other character as
+// ChrW(&H....) (UTF-16 units), joined with " & ". `utf8` is UTF-8.
+std::string basicTextExpression(std::string_view utf8);
+
+}  // namespace vel::hostsim

@@ -1,0 +1,368 @@
+// The macro-language module `velcalc declarations` prints, made from the
+// built library's entry table: a Declare pair for every entry under the
+// names the two DLLs export, the open procedure's registration order, sheet
+// names spelt with ChrW that read back as the names, pure ASCII, and names
+// the language cannot take (keywords, case-only differences) left without a
+// wrapper.
+#include "hostsim/declarations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/abi/documents.h"
+#include "host/runtime/failure.h"
+#include "hostsim/event_wiring.h"
+#include "hostsim/session.h"
+#include "include/velcalc.h"
+
+namespace {
+
+using vel::hostsim::TableEntry;
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The lines of one procedure, from its first line to its End line.
+std::vector<std::string> procedure(const std::vector<std::string>& module, const std::string& firstLine) {
+  auto at = std::find(module.begin(), module.end(), firstLine);
+  std::vector<std::string> out;
+  for (; at != module.end(); ++at) {
+    out.push_back(*at);
+    if (at->rfind("End ", 0) == 0) break;
+  }
+  return out;
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xc0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xe0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  }
+}
+
+// Evaluates a text expression of quoted literals and ChrW(&H....) joined
+// with " & ", as the macro language would, into UTF-8. "<bad>" for anything
+// else.
+std::string evaluateText(const std::string& expression) {
+  static const std::regex part(R"re(^(?:"((?:[^"]|"")*)"|ChrW\(&H([0-9A-F]{4})(&?)\)))re");
+  std::vector<uint16_t> units;
+  std::string rest = expression;
+  for (bool first = true; !rest.empty() || first; first = false) {
+    if (!first) {
+      if (rest.rfind(" & ", 0) != 0) return "<bad>";
+      rest.erase(0, 3);
+    }
+    std::smatch m;
+    if (!std::regex_search(rest, m, part)) return "<bad>";
+    if (m[1].matched) {
+      const std::string literal = m[1];
+      for (std::size_t i = 0; i < literal.size(); ++i) {
+        units.push_back(static_cast<unsigned char>(literal[i]));
+        if (literal[i] == '"') ++i;
+      }
+    } else {
+      const auto unit = static_cast<uint16_t>(std::stoul(m[2].str(), nullptr, 16));
+      // Without the Long suffix, &H8000 and above are negative Integers.
+      if ((unit >= 0x8000) != (m[3].length() > 0)) return "<bad>";
+      units.push_back(unit);
+    }
+    rest = m.suffix();
+  }
+  std::string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    uint32_t cp = units[i];
+    if (cp >= 0xd800 && cp < 0xdc00 && i + 1 < units.size())
+      cp = 0x10000 + ((cp - 0xd800) << 10) + (units[++i] - 0xdc00);
+    appendUtf8(out, cp);
+  }
+  return out;
+}
+
+struct Declare {
+  std::string local;
+  std::string exported;  // the Alias, else the local name
+};
+
+// The entry Declares of a module by DLL, each checked to stand in its
+// #If Win64 pair.
+std::map<std::string, std::vector<Declare>> entryDeclares(const std::vector<std::string>& module) {
+  static const std::regex declare(
+      R"re(^Private Declare PtrSafe Sub (\w+) Lib "(velcalc(?:64|32)\.dll)"(?: Alias "([^"]+)")? \(ByRef result As Variant, ByRef firstArg As Variant, ByVal argCount As Long\)$)re");
+  std::map<std::string, std::vector<Declare>> out;
+  for (std::size_t i = 0; i < module.size(); ++i) {
+    std::smatch m;
+    if (!std::regex_match(module[i], m, declare)) continue;
+    const bool is64 = m[2] == "velcalc64.dll";
+    if (is64) {
+      EXPECT_TRUE(i >= 1 && module[i - 1] == "#If Win64 Then") << module[i];
+      EXPECT_TRUE(i + 1 < module.size() && module[i + 1] == "#Else") << module[i];
+    } else {
+      EXPECT_TRUE(i + 1 < module.size() && module[i + 1] == "#End If") << module[i];
+      EXPECT_TRUE(i >= 2 &&
+                  module[i - 2].find(" Sub " + m[1].str() + " Lib \"velcalc64.dll\"") != std::string::npos)
+          << "not paired with the 64-bit Declare: " << module[i];
+    }
+    out[m[2]].push_back({m[1], m[3].matched ? m[3].str() : m[1].str()});
+  }
+  return out;
+}
+
+class Declarations : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    vel::hostsim::LoadedLibrary lib(VELCALC_LIBRARY_PATH);
+    table_ = vel::hostsim::readEntryTable(lib);
+    text_ = vel::hostsim::declarationsModule(table_);
+    module_ = lines(text_);
+  }
+  static std::vector<TableEntry> table_;
+  static std::string text_;
+  static std::vector<std::string> module_;
+};
+std::vector<TableEntry> Declarations::table_;
+std::string Declarations::text_;
+std::vector<std::string> Declarations::module_;
+
+TEST_F(Declarations, EveryEntryHasOneDeclarePerDllUnderItsExportedName) {
+  ASSERT_GT(table_.size(), 400u);
+  auto declares = entryDeclares(module_);
+  ASSERT_EQ(declares["velcalc64.dll"].size(), table_.size());
+  ASSERT_EQ(declares["velcalc32.dll"].size(), table_.size());
+  for (const auto& e : table_) {
+    const std::string exported32 = e.symbol == "l1ghp5iwfsp" ? e.symbol : e.symbol + "@12";
+    for (const auto& [dll, exported] :
+         {std::pair{"velcalc64.dll", e.symbol}, std::pair{"velcalc32.dll", exported32}}) {
+      const auto& list = declares[dll];
+      EXPECT_EQ(
+          std::count_if(list.begin(), list.end(), [&](const Declare& d) { return d.exported == exported; }),
+          1)
+          << dll << " " << e.name;
+    }
+  }
+  // The before-close entry is plain in the 32-bit DLL too.
+  EXPECT_NE(
+      std::find(module_.begin(), module_.end(),
+                "Private Declare PtrSafe Sub l1ghp5iwfsp Lib \"velcalc32.dll\" (ByRef result As Variant, "
+                "ByRef firstArg As Variant, ByVal argCount As Long)"),
+      module_.end());
+  EXPECT_NE(
+      text_.find("Private Declare PtrSafe Function LoadLibraryW Lib \"kernel32\" (ByVal fileName As LongPtr) "
+                 "As LongPtr\n"),
+      std::string::npos);
+}
+
+TEST_F(Declarations, ProceduresAndFunctionsGetWrappersClassMembersDoNot) {
+  auto has = [&](const std::string& line) {
+    return std::find(module_.begin(), module_.end(), line) != module_.end();
+  };
+  EXPECT_TRUE(has("Public Sub enableEvents()"));
+  EXPECT_TRUE(has("Public Function computeArcCos(ParamArray args() As Variant) As Variant"));
+  const auto wrapper =
+      procedure(module_, "Public Function computeArcCos(ParamArray args() As Variant) As Variant");
+  EXPECT_NE(std::find(wrapper.begin(), wrapper.end(), "    vel_computeArcCos r, a(0), n"), wrapper.end());
+  EXPECT_NE(std::find(wrapper.begin(), wrapper.end(), "        velBack args(i), a(i)"), wrapper.end());
+  EXPECT_EQ(procedure(module_, "Public Sub enableEvents()")[2], "    vel_enableEvents r, none, 0");
+  for (const auto& line : module_) {
+    // Fixed entries, event handlers and class members are reached otherwise.
+    for (const char* none :
+         {"Public Sub SetThisWorkbook", "Public Sub onWorkbookOpen", "Public Sub registerHostService",
+          "Public Function ToothThickness", "No wrapper"})
+      EXPECT_EQ(line.find(none), std::string::npos) << line;
+  }
+  std::size_t wrappers = 0;
+  for (const auto& e : table_)
+    if ((e.kind == VEL_KIND_FUNCTION || e.kind == VEL_KIND_PROCEDURE) && e.symbol == "vel_" + e.name)
+      ++wrappers;
+  EXPECT_EQ(std::count_if(module_.begin(), module_.end(),
+                          [](const std::string& l) {
+                            return l.rfind("Public Sub ", 0) == 0 || l.rfind("Public Function ", 0) == 0;
+                          }),
+            wrappers + 4);  // and velWorkbookOpen, velWorkbookBeforeClose, velWorkbookClose, velSheetChange
+}
+
+TEST_F(Declarations, OpenRegistersServicesThenDocumentsThenBindsThenRunsTheOpenHandler) {
+  const auto open = procedure(module_, "Public Sub velWorkbookOpen()");
+  ASSERT_GT(open.size(), 10u);
+  std::vector<std::string> steps;  // one letter a line: L load, S service, D document, B bind, O open handler
+  std::vector<std::string> services;
+  std::map<int, std::string> sheets;
+  static const std::regex sheet(R"(^    velRegisterSheet (\d+), (.*)$)");
+  for (const auto& line : open) {
+    std::smatch m;
+    if (line.find("LoadLibraryW(StrPtr(dllPath))") != std::string::npos) steps.push_back("L");
+    if (line.rfind("    velRegisterService ", 0) == 0) {
+      steps.push_back("S");
+      services.push_back(line.substr(23, line.find(',') - 23));
+    }
+    if (std::regex_match(line, m, sheet)) {
+      steps.push_back("D");
+      sheets[std::stoi(m[1])] = evaluateText(m[2]);
+    }
+    if (line == "    velRegisterDocument 2, ThisWorkbook") steps.push_back("D");
+    if (line == "    SetThisWorkbook r, book, 1") steps.push_back("B");
+    if (line == "    vel_onWorkbookOpen r, none, 0") steps.push_back("O");
+  }
+  std::string order;
+  for (const auto& s : steps) order += s;
+  EXPECT_EQ(order, "LSSSS" + std::string(15, 'D') + "BO");
+  EXPECT_EQ(services, (std::vector<std::string>{"\"writeDebugLine\"", "\"createUserObject\"",
+                                                "\"unloadDialog\"", "\"messageBox\""}));
+  // Every sheet with a document type, by its name.
+  std::map<int, std::string> expected;
+  for (const auto& s : vel::abi::kWorkbookSheets)
+    if (s.documentType != 0) expected[s.documentType] = s.name;
+  EXPECT_EQ(sheets, expected);
+}
+
+TEST_F(Declarations, SheetChangeDispatchesByTheSheetNamesSpeltInAscii) {
+  const auto change =
+      procedure(module_, "Public Sub velSheetChange(ByVal Sh As Object, ByVal Target As Object)");
+  std::map<std::string, std::string> dispatched;  // sheet name -> the Declare it calls
+  for (std::size_t i = 0; i + 1 < change.size(); ++i)
+    if (change[i].rfind("    Case ", 0) == 0)
+      dispatched[evaluateText(change[i].substr(9))] = change[i + 1].substr(8, change[i + 1].find(' ', 8) - 8);
+  std::map<std::string, std::string> expected;
+  for (const auto& h : vel::hostsim::changeHandlers()) expected[h.sheet] = std::string("vel_") + h.entry;
+  EXPECT_EQ(dispatched, expected);
+  EXPECT_EQ(evaluateText(vel::hostsim::basicTextExpression("調整&NCプログラム出力")),
+            "調整&NCプログラム出力");
+
+  const auto close = procedure(module_, "Public Sub velWorkbookBeforeClose(Cancel As Boolean)");
+  EXPECT_NE(std::find(close.begin(), close.end(), "    l1ghp5iwfsp r, a(0), 1"), close.end());
+  EXPECT_NE(std::find(close.begin(), close.end(), "    Cancel = CBool(a(0))"), close.end());
+}
+
+TEST_F(Declarations, TheModuleIsAsciiWithLfLinesAndEndsWithThisWorkbooksCode) {
+  EXPECT_TRUE(std::all_of(text_.begin(), text_.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == '\n' || (u >= 0x20 && u < 0x7f);
+  }));
+  ASSERT_GT(module_.size(), 2u);
+  EXPECT_EQ(module_[0], "Attribute VB_Name = \"velcalc\"");
+  EXPECT_NE(std::find(module_.begin(), module_.end(), "Option Explicit"), module_.end());
+  std::string commented;
+  for (const auto& line : lines(vel::hostsim::thisWorkbookCode()))
+    commented += (line.empty() ? "'" : "' " + line) + "\n";
+  ASSERT_GE(text_.size(), commented.size());
+  EXPECT_EQ(text_.substr(text_.size() - commented.size()), commented);
+  for (const char* call :
+       {"    velWorkbookOpen", "    velWorkbookBeforeClose Cancel", "    velSheetChange Sh, Target"})
+    EXPECT_NE(vel::hostsim::thisWorkbookCode().find(std::string(call) + "\n"), std::string::npos) << call;
+}
+
+TEST(DeclarationText, SpellsEveryNonAsciiCharacterWithChrW) {
+  const struct {
+    const char* text;
+    const char* expression;
+  } cases[] = {
+      {"", "\"\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"ホブ", "ChrW(&H30DB) & ChrW(&H30D6)"},
+      {"調整&NC", "ChrW(&H8ABF&) & ChrW(&H6574) & \"&NC\""},
+      {"ｼﾝ", "ChrW(&HFF7C&) & ChrW(&HFF9D&)"},
+      {"a\tb", "\"a\" & ChrW(&H0009) & \"b\""},
+      {"\xF0\x9F\x94\xA7", "ChrW(&HD83D&) & ChrW(&HDD27&)"},  // outside the BMP: a surrogate pair
+      {"x\xFFy", "\"x\" & ChrW(&HFFFD&) & \"y\""},            // a malformed byte
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vel::hostsim::basicTextExpression(c.text), c.expression) << c.text;
+    if (std::string(c.text).find('\xFF') == std::string::npos) {
+      EXPECT_EQ(evaluateText(c.expression), c.text) << c.expression;
+    }
+  }
+  for (const auto& s : vel::abi::kWorkbookSheets)
+    EXPECT_EQ(evaluateText(vel::hostsim::basicTextExpression(s.name)), s.name);
+}
+
+// A table whose names the language cannot all take.
+std::vector<TableEntry> tableWith(std::vector<TableEntry> extra) {
+  std::vector<TableEntry> table = {
+      {"SetThisWorkbook", "SetThisWorkbook", VEL_KIND_PROCEDURE},
+      {"TearDown", "TearDown", VEL_KIND_PROCEDURE},
+      {"handleBeforeClose", "l1ghp5iwfsp", VEL_KIND_PROCEDURE},
+      {"registerDocumentObject", "registerDocumentObject", VEL_KIND_PROCEDURE},
+      {"registerHostService", "registerHostService", VEL_KIND_PROCEDURE},
+  };
+  table.insert(table.end(), extra.begin(), extra.end());
+  return table;
+}
+
+TEST(DeclarationNames, KeywordsAndCaseOnlyDifferencesGetNoWrapper) {
+  const auto text = vel::hostsim::declarationsModule(tableWith({
+      {"Print", "vel_Print", VEL_KIND_PROCEDURE},
+      {"Select", "vel_Select", VEL_KIND_FUNCTION},
+      {"rate", "vel_rate", VEL_KIND_FUNCTION},
+      {"RATE", "vel_RATE", VEL_KIND_PROCEDURE},
+      {"velArg", "vel_velArg", VEL_KIND_FUNCTION},  // a helper of the module
+      {"n", "vel_n", VEL_KIND_FUNCTION},            // a variable of the wrappers
+      {"vel_ok", "vel_vel_ok", VEL_KIND_PROCEDURE},
+      {"ok", "vel_ok", VEL_KIND_FUNCTION},  // its Declare is vel_ok
+      {"Gear.Teeth", "vel_Gear_Teeth", VEL_KIND_DOUBLE_MEMBER},
+      {"fine", "vel_fine", VEL_KIND_FUNCTION},
+  }));
+  const auto module = lines(text);
+  auto has = [&](const std::string& line) {
+    return std::find(module.begin(), module.end(), line) != module.end();
+  };
+  EXPECT_TRUE(has("' No wrapper for Print: a word of the macro language."));
+  EXPECT_TRUE(has("' No wrapper for Select: a word of the macro language."));
+  EXPECT_TRUE(has("' No wrapper for rate: the macro language does not tell it from RATE."));
+  EXPECT_TRUE(has("' No wrapper for RATE: the macro language does not tell it from rate."));
+  EXPECT_TRUE(has("' No wrapper for velArg: the name of a procedure of this module."));
+  EXPECT_TRUE(has("' No wrapper for n: the name of a variable of the wrappers."));
+  EXPECT_TRUE(has("' No wrapper for vel_ok: the name of a procedure of this module."));
+  EXPECT_TRUE(has("Public Function ok(ParamArray args() As Variant) As Variant"));
+  EXPECT_TRUE(has("Public Function fine(ParamArray args() As Variant) As Variant"));
+  for (const auto& line : module) {
+    EXPECT_EQ(line.find("Public Sub Print"), std::string::npos);
+    EXPECT_EQ(line.find("Gear.Teeth"), std::string::npos) << "no wrapper nor comment for a class member";
+  }
+  // Declares all there, each under a name of its own.
+  auto declares = entryDeclares(module);
+  EXPECT_EQ(declares["velcalc64.dll"].size(), 15u);
+  EXPECT_EQ(declares["velcalc32.dll"].size(), 15u);
+}
+
+TEST(DeclarationNames, SymbolsDifferingOnlyInCaseAreDeclaredUnderDistinctNames) {
+  const auto module = lines(vel::hostsim::declarationsModule(tableWith({
+      {"width", "vel_width", VEL_KIND_FUNCTION},
+      {"Width", "vel_Width", VEL_KIND_FUNCTION},
+  })));
+  auto declares = entryDeclares(module);
+  std::map<std::string, std::string> byExported;
+  for (const auto& d : declares["velcalc64.dll"]) byExported[d.exported] = d.local;
+  EXPECT_EQ(byExported["vel_width"], "vel_width");
+  EXPECT_EQ(byExported["vel_Width"], "vel_Width_2");
+  for (const auto& d : declares["velcalc32.dll"])
+    if (d.exported == "vel_Width@12") {
+      EXPECT_EQ(d.local, "vel_Width_2");
+    }
+}
+
+TEST(DeclarationNames, ATableWithoutTheWiringEntriesIsRefused) {
+  EXPECT_THROW(vel::hostsim::declarationsModule({{"computeArcCos", "vel_computeArcCos", VEL_KIND_FUNCTION}}),
+               vel::Failure);
+}
+
+}  // namespace
