@@ -52,6 +52,12 @@ CellRuns reads, writes;
 
 }  // namespace
 
+long long CallCounts::of(const std::string& member) const {
+  for (const auto& [m, n] : members)
+    if (m == member) return n;
+  return 0;
+}
+
 CallSite::CallSite(const char* name) : member(name) { sites().push_back(this); }
 
 void CountedCall::valueRead(const void* sheet, const std::vector<CellRect>& areas) const {

@@ -41,6 +41,9 @@ struct CallCounts {
   long long singleCellReads = 0, singleCellWrites = 0;
   // Single-cell reads (writes) a block read (write) of each run would replace.
   long long replaceableReads = 0, replaceableWrites = 0;
+
+  // The calls of one member; 0 when it was not called.
+  long long of(const std::string& member) const;
 };
 
 // Sets every count to zero.

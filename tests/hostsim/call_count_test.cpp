@@ -11,12 +11,6 @@
 namespace vel::hostsim {
 namespace {
 
-long long callsOf(const CallCounts& c, const std::string& member) {
-  for (const auto& [m, n] : c.members)
-    if (m == member) return n;
-  return 0;
-}
-
 class CallCount : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,13 +42,13 @@ TEST_F(CallCount, CountsTheLibrarysCallsOnly) {
   }
   a->cells(1, 1)->value();
   const CallCounts c = callCounts();
-  EXPECT_EQ(callsOf(c, "Worksheet.Cells"), 1);
-  EXPECT_EQ(callsOf(c, "Worksheet.Range"), 2);
-  EXPECT_EQ(callsOf(c, "Range.End"), 1);
-  EXPECT_EQ(callsOf(c, "Range.Row"), 0);
-  EXPECT_EQ(callsOf(c, "Range.Offset"), 1);
-  EXPECT_EQ(callsOf(c, "Range.Value get"), 2);
-  EXPECT_EQ(callsOf(c, "Range.Value put"), 1);
+  EXPECT_EQ(c.of("Worksheet.Cells"), 1);
+  EXPECT_EQ(c.of("Worksheet.Range"), 2);
+  EXPECT_EQ(c.of("Range.End"), 1);
+  EXPECT_EQ(c.of("Range.Row"), 0);
+  EXPECT_EQ(c.of("Range.Offset"), 1);
+  EXPECT_EQ(c.of("Range.Value get"), 2);
+  EXPECT_EQ(c.of("Range.Value put"), 1);
   EXPECT_EQ(c.total, 8);
   EXPECT_EQ(c.singleCellReads, 2);
   EXPECT_EQ(c.singleCellWrites, 1);
