@@ -9,8 +9,9 @@ namespace {
 constexpr int kLastColumn = 16384;  // XFD
 constexpr int kMaxSheetRows = 1048576;
 
-// Row and column of a plain A1 address ("C27"); anything else fails.
-std::pair<int, int> parseCell(const std::string& a1) {
+}  // namespace
+
+std::pair<int, int> cellPosition(const std::string& a1) {
   std::size_t i = 0;
   int column = 0, row = 0;
   for (; i < a1.size() && a1[i] >= 'A' && a1[i] <= 'Z' && column <= kLastColumn; ++i)
@@ -22,8 +23,6 @@ std::pair<int, int> parseCell(const std::string& a1) {
     fail(ErrorNumber::InvalidCall, "no cell address: \"" + a1 + "\"");
   return {row, column};
 }
-
-}  // namespace
 
 std::string columnLetters(int column) {
   std::string letters;
@@ -48,7 +47,7 @@ CellBlock::CellBlock(Worksheet& sheet, const std::vector<std::string>& cells) {
   if (cells.empty()) fail(ErrorNumber::InvalidCall, "a block of no cells");
   bool first = true;
   for (const auto& a1 : cells) {
-    const auto [row, column] = parseCell(a1);
+    const auto [row, column] = cellPosition(a1);
     top_ = first ? row : std::min(top_, row);
     bottom_ = first ? row : std::max(bottom_, row);
     left_ = first ? column : std::min(left_, column);
@@ -78,7 +77,7 @@ const Value& CellBlock::at(int row, int column) const {
 }
 
 const Value& CellBlock::at(const std::string& a1) const {
-  const auto [row, column] = parseCell(a1);
+  const auto [row, column] = cellPosition(a1);
   return at(row, column);
 }
 

@@ -22,6 +22,8 @@ namespace vel::model {
 
 // "C" for column 3, "AA" for 27.
 std::string columnLetters(int column);
+// Row and column of a plain A1 address ("C27": 27, 3); anything else fails.
+std::pair<int, int> cellPosition(const std::string& a1);
 // "C4" for row 4, column 3; "C4:O29" for a rectangle (one cell: "C4").
 std::string cellAddress(int row, int column);
 std::string blockAddress(int top, int left, int bottom, int right);
