@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/model/model.h"
+#include "hostsim/call_count.h"
 
 namespace vel::hostsim {
 
@@ -20,7 +21,10 @@ class Chart;
 class LineFormat : public model::LineFormat {
  public:
   LineFormat(Chart& chart, int series) : chart_(chart), series_(series) {}
-  double weight() override { return weight_; }
+  double weight() override {
+    VEL_HOST_CALL("LineFormat.Weight get");
+    return weight_;
+  }
   void setWeight(double w) override;
   void setForeColorTheme(int themeColor) override;
   void setForeColorRgb(int32_t rgb) override;
@@ -44,8 +48,12 @@ class LineFormat : public model::LineFormat {
 
 class Series : public model::Series, public std::enable_shared_from_this<Series> {
  public:
-  Series(Chart& chart, int index) : chart_(chart), index_(index), line_(std::make_shared<LineFormat>(chart, index)) {}
-  std::shared_ptr<model::LineFormat> line() override { return line_; }
+  Series(Chart& chart, int index)
+      : chart_(chart), index_(index), line_(std::make_shared<LineFormat>(chart, index)) {}
+  std::shared_ptr<model::LineFormat> line() override {
+    VEL_HOST_CALL("Series.Format.Line");
+    return line_;
+  }
   void select() override;
   int index() const { return index_; }
   LineFormat& lineFormat() { return *line_; }
@@ -59,11 +67,20 @@ class Series : public model::Series, public std::enable_shared_from_this<Series>
 class Axis : public model::Axis {
  public:
   Axis(Chart& chart, int type) : chart_(chart), type_(type) {}
-  double minimumScale() override { return min_; }
+  double minimumScale() override {
+    VEL_HOST_CALL("Axis.MinimumScale get");
+    return min_;
+  }
   void setMinimumScale(double v) override;
-  double maximumScale() override { return max_; }
+  double maximumScale() override {
+    VEL_HOST_CALL("Axis.MaximumScale get");
+    return max_;
+  }
   void setMaximumScale(double v) override;
-  double majorUnit() override { return major_; }
+  double majorUnit() override {
+    VEL_HOST_CALL("Axis.MajorUnit get");
+    return major_;
+  }
   void setMajorUnit(double v) override;
 
  private:
@@ -100,8 +117,14 @@ class ChartObject : public model::ChartObject {
  public:
   ChartObject(std::weak_ptr<Worksheet> sheet, std::string name, int seriesCount)
       : name_(name), chart_(std::make_shared<Chart>(std::move(sheet), std::move(name), seriesCount)) {}
-  std::string name() override { return name_; }
-  std::shared_ptr<model::Chart> chart() override { return chart_; }
+  std::string name() override {
+    VEL_HOST_CALL("ChartObject.Name");
+    return name_;
+  }
+  std::shared_ptr<model::Chart> chart() override {
+    VEL_HOST_CALL("ChartObject.Chart");
+    return chart_;
+  }
   void activate() override;
   Chart& chartOf() { return *chart_; }
   std::shared_ptr<Chart> sharedChart() { return chart_; }

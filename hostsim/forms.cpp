@@ -8,7 +8,8 @@ namespace vel::hostsim {
 
 ScriptedControl::ScriptedControl(std::string owner, std::string name, ControlKind kind, CallLog* log)
     : owner_(std::move(owner)), name_(std::move(name)), kind_(kind), log_(log) {
-  if (kind_ == ControlKind::CheckBox || kind_ == ControlKind::OptionButton) value_ = Value::boolean(false);
+  if (kind_ == ControlKind::CheckBox || kind_ == ControlKind::OptionButton)
+    value_ = Value::boolean(false);
   else if (kind_ == ControlKind::TextBox || kind_ == ControlKind::ComboBox || kind_ == ControlKind::ListBox)
     value_ = Value::text("");
 }
@@ -18,36 +19,42 @@ void ScriptedControl::logLine(const std::string& member, const std::string& text
 }
 
 void ScriptedControl::clear() {
+  VEL_HOST_CALL("Control.Clear");
   if (beforeModify) beforeModify("Clear");
   items_.clear();
   listIndex_ = -1;
 }
 
 void ScriptedControl::setCaption(const std::string& text) {
+  VEL_HOST_CALL("Control.Caption put");
   if (beforeModify) beforeModify("Caption");
   caption_ = text;
   logLine("Caption", valueText(Value::text(text)));
 }
 
 void ScriptedControl::setVisible(bool on) {
+  VEL_HOST_CALL("Control.Visible put");
   if (beforeModify) beforeModify("Visible");
   visible_ = on;
   logLine("Visible", on ? "True" : "False");
 }
 
 void ScriptedControl::setEnabled(bool on) {
+  VEL_HOST_CALL("Control.Enabled put");
   if (beforeModify) beforeModify("Enabled");
   enabled_ = on;
   logLine("Enabled", on ? "True" : "False");
 }
 
 void ScriptedControl::setBackColor(int32_t rgb) {
+  VEL_HOST_CALL("Control.BackColor put");
   if (beforeModify) beforeModify("BackColor");
   backColor_ = rgb;
   logLine("BackColor", std::to_string(rgb));
 }
 
 void ScriptedControl::doSetValue(const Value& v) {
+  VEL_HOST_CALL("Control.Value put");
   if (beforeModify) beforeModify("Value");
   Value nv = v;
   const bool boolean = kind_ == ControlKind::CheckBox || kind_ == ControlKind::OptionButton;
@@ -73,6 +80,7 @@ void ScriptedControl::doSetValue(const Value& v) {
 }
 
 void ScriptedControl::doSetListIndex(int index) {
+  VEL_HOST_CALL("Control.ListIndex put");
   if (index < -1 || index >= static_cast<int>(items_.size()))
     fail(ErrorNumber::HostCall, "list index " + std::to_string(index) + " outside the list of " + name_);
   if (beforeModify) beforeModify("ListIndex");
@@ -98,7 +106,8 @@ void ScriptedControl::click() {
 
 // ---- ScriptedForm -----------------------------------------------------------
 
-ScriptedForm::ScriptedForm(int objectType, std::string name) : objectType_(objectType), name_(std::move(name)) {}
+ScriptedForm::ScriptedForm(int objectType, std::string name)
+    : objectType_(objectType), name_(std::move(name)) {}
 
 ScriptedControl& ScriptedForm::addControl(const std::string& name, ControlKind kind) {
   auto c = std::make_shared<ScriptedControl>(name_, name, kind, log_);
@@ -121,18 +130,22 @@ ScriptedControl& ScriptedForm::get(const std::string& name) {
 }
 
 std::shared_ptr<model::Control> ScriptedForm::control(const std::string& name) {
+  VEL_HOST_CALL("UserForm.Controls");
   get(name);
   return controls_.at(name);
 }
 
 void ScriptedForm::hide() {
+  VEL_HOST_CALL("UserForm.Hide");
   shown_ = false;
   if (log_) log_->add(name_ + ".Hide");
 }
 
 void ScriptedForm::closeBox() {
-  if (onCloseBox) onCloseBox(*this);
-  else unload();
+  if (onCloseBox)
+    onCloseBox(*this);
+  else
+    unload();
 }
 
 void ScriptedForm::unload() {
@@ -144,6 +157,7 @@ void ScriptedForm::unload() {
 }
 
 void ScriptedForm::doShow(int style) {
+  VEL_HOST_CALL("UserForm.Show");
   if (unloaded_) fail(ErrorNumber::HostCall, "dialog " + name_ + " was unloaded");
   if (log_) log_->add(name_ + ".Show(" + std::to_string(style) + ")");
   shown_ = true;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/model/model.h"
+#include "hostsim/call_count.h"
 
 namespace vel::hostsim {
 
@@ -34,25 +35,52 @@ class ScriptedControl : public model::Control {
   // `owner` names the dialog or the sheet in log lines.
   ScriptedControl(std::string owner, std::string name, ControlKind kind, CallLog* log = nullptr);
 
-  std::string name() override { return name_; }
-  Value value() override { return value_; }
-  int listIndex() override { return listIndex_; }
-  void addItem(const std::string& text) override { items_.push_back(text); }
+  std::string name() override {
+    VEL_HOST_CALL("Control.Name");
+    return name_;
+  }
+  Value value() override {
+    VEL_HOST_CALL("Control.Value get");
+    return value_;
+  }
+  int listIndex() override {
+    VEL_HOST_CALL("Control.ListIndex get");
+    return listIndex_;
+  }
+  void addItem(const std::string& text) override {
+    VEL_HOST_CALL("Control.AddItem");
+    items_.push_back(text);
+  }
   // Empties the list and the choice; the text stays and no event is raised.
   void clear() override;
-  std::string caption() override { return caption_; }
+  std::string caption() override {
+    VEL_HOST_CALL("Control.Caption get");
+    return caption_;
+  }
   void setCaption(const std::string& text) override;
-  bool visible() override { return visible_; }
+  bool visible() override {
+    VEL_HOST_CALL("Control.Visible get");
+    return visible_;
+  }
   void setVisible(bool on) override;
-  bool enabled() override { return enabled_; }
+  bool enabled() override {
+    VEL_HOST_CALL("Control.Enabled get");
+    return enabled_;
+  }
   void setEnabled(bool on) override;
   void setBackColor(int32_t rgb) override;
-  std::string groupName() override { return groupName_; }
+  std::string groupName() override {
+    VEL_HOST_CALL("Control.GroupName get");
+    return groupName_;
+  }
 
   ControlKind kind() const { return kind_; }
   const std::vector<std::string>& items() const { return items_; }
   int32_t backColor() const { return backColor_; }
-  void setGroupName(const std::string& g) override { groupName_ = g; }
+  void setGroupName(const std::string& g) override {
+    VEL_HOST_CALL("Control.GroupName put");
+    groupName_ = g;
+  }
   void setLog(CallLog* log) { log_ = log; }
 
   // Events, connected by the dialog's factory.
@@ -92,13 +120,28 @@ class ScriptedForm : public model::UserForm {
  public:
   ScriptedForm(int objectType, std::string name);
 
-  int objectType() override { return objectType_; }
+  int objectType() override {
+    VEL_HOST_CALL("UserForm.ObjectType");
+    return objectType_;
+  }
   void hide() override;
-  bool visible() override { return shown_; }
+  bool visible() override {
+    VEL_HOST_CALL("UserForm.Visible get");
+    return shown_;
+  }
   std::shared_ptr<model::Control> control(const std::string& name) override;
-  std::string caption() override { return caption_; }
-  void setCaption(const std::string& text) override { caption_ = text; }
-  void setBackColor(int32_t rgb) override { backColor_ = rgb; }
+  std::string caption() override {
+    VEL_HOST_CALL("UserForm.Caption get");
+    return caption_;
+  }
+  void setCaption(const std::string& text) override {
+    VEL_HOST_CALL("UserForm.Caption put");
+    caption_ = text;
+  }
+  void setBackColor(int32_t rgb) override {
+    VEL_HOST_CALL("UserForm.BackColor put");
+    backColor_ = rgb;
+  }
 
   const std::string& name() const { return name_; }
   ScriptedControl& addControl(const std::string& name, ControlKind kind);
@@ -108,7 +151,10 @@ class ScriptedForm : public model::UserForm {
   bool isShown() const { return shown_; }
   bool isUnloaded() const { return unloaded_; }
   int lastShowStyle() const { return lastStyle_; }
-  int32_t backColor() override { return backColor_; }
+  int32_t backColor() override {
+    VEL_HOST_CALL("UserForm.BackColor get");
+    return backColor_;
+  }
 
   // Set by the Session when it creates the dialog.
   void attach(ScriptedUser* user, CallLog* log) {

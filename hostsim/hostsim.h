@@ -2,6 +2,7 @@
 // the velcalc command.
 #pragma once
 
+#include "hostsim/call_count.h"
 #include "hostsim/call_log.h"
 #include "hostsim/cells.h"
 #include "hostsim/charts.h"

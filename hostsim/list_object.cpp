@@ -1,11 +1,16 @@
 #include "hostsim/workbook.h"
-
 #include "hostsim/workbook_internal.h"
 
 namespace vel::hostsim {
 
-ListObject::ListObject(std::weak_ptr<Worksheet> sheet, std::string name, int headerRow, int left, int right, int dataRows)
-    : sheet_(std::move(sheet)), name_(std::move(name)), headerRow_(headerRow), left_(left), right_(right), dataRows_(dataRows) {}
+ListObject::ListObject(std::weak_ptr<Worksheet> sheet, std::string name, int headerRow, int left, int right,
+                       int dataRows)
+    : sheet_(std::move(sheet)),
+      name_(std::move(name)),
+      headerRow_(headerRow),
+      left_(left),
+      right_(right),
+      dataRows_(dataRows) {}
 
 std::shared_ptr<Worksheet> ListObject::sheetOrFail() const {
   auto s = sheet_.lock();
@@ -14,10 +19,12 @@ std::shared_ptr<Worksheet> ListObject::sheetOrFail() const {
 }
 
 std::shared_ptr<model::Range> ListObject::dataBodyRange() {
+  VEL_HOST_CALL("ListObject.DataBodyRange");
   return std::make_shared<Range>(sheetOrFail(), std::vector<CellRect>{dataRect()});
 }
 
 std::shared_ptr<model::Range> ListObject::headerRowRange() {
+  VEL_HOST_CALL("ListObject.HeaderRowRange");
   return std::make_shared<Range>(sheetOrFail(), std::vector<CellRect>{headerRect()});
 }
 
@@ -31,6 +38,7 @@ CellRect ListObject::columnRect(const std::string& header) const {
 }
 
 void ListObject::resizeRows(int rows) {
+  VEL_HOST_CALL("ListObject.Resize");
   auto s = sheetOrFail();
   const std::string line = s->name() + "!" + name_ + ".Resize(" + std::to_string(rows) + ")";
   if (rows < 1 || headerRow_ + rows > kMaxRows) hostFail("bad table size " + std::to_string(rows));
@@ -46,6 +54,7 @@ void ListObject::takeInRows(const CellRect& w) {
 }
 
 void ListObject::sort(const model::Range& keyColumn, bool descending) {
+  VEL_HOST_CALL("ListObject.Sort");
   auto s = sheetOrFail();
   const Range& key = hostRange(keyColumn);
   const std::string line = s->name() + "!" + name_ + ".Sort(" + columnLetters(key.column()) + "," +

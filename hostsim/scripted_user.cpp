@@ -6,7 +6,8 @@
 
 namespace vel::hostsim {
 
-int ScriptedUser::messageBox(const std::string& prompt, int buttons, const std::optional<std::string>& title) {
+int ScriptedUser::messageBox(const std::string& prompt, int buttons,
+                             const std::optional<std::string>& title) {
   MessageBoxRecord r{prompt, buttons, title, model::kAnswerOk, false};
   const auto standing = std::find_if(standingAnswers_.begin(), standingAnswers_.end(), [&](const auto& s) {
     return prompt.find(s.first) != std::string::npos;
@@ -53,6 +54,7 @@ std::function<void(ScriptedForm&)> ScriptedUser::nextDialogScript(int objectType
 }
 
 int FileDialog::show() {
+  VEL_HOST_CALL("FileDialog.Show");
   chosen_ = user_.nextFile();
   const int result = chosen_ ? -1 : 0;
   log_.add("FileDialog(" + std::to_string(type_) + ").Show=" + std::to_string(result));
@@ -60,15 +62,18 @@ int FileDialog::show() {
 }
 
 std::string FileDialog::selectedItem(int index) {
+  VEL_HOST_CALL("FileDialog.SelectedItems");
   if (!chosen_ || index != 1) fail(ErrorNumber::HostCall, "no selected item " + std::to_string(index));
   return *chosen_;
 }
 
 std::shared_ptr<model::Folder> ShellApplication::browseForFolder(int, const std::string& title, int options,
                                                                  const std::string& rootFolder) {
+  VEL_HOST_CALL("Shell.BrowseForFolder");
   auto chosen = user_.nextFolder();
   log_.add("Shell.BrowseForFolder(" + valueText(Value::text(title)) + "," + std::to_string(options) + "," +
-           valueText(Value::text(rootFolder)) + ")=" + (chosen ? valueText(Value::text(*chosen)) : "Nothing"));
+           valueText(Value::text(rootFolder)) +
+           ")=" + (chosen ? valueText(Value::text(*chosen)) : "Nothing"));
   if (!chosen) return nullptr;
   return std::make_shared<Folder>(*chosen);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/model/model.h"
+#include "hostsim/call_count.h"
 
 namespace vel::hostsim {
 
@@ -106,10 +107,19 @@ class ScriptedUser {
 class FileDialog : public model::FileDialog {
  public:
   FileDialog(int type, ScriptedUser& user, CallLog& log) : type_(type), user_(user), log_(log) {}
-  void setInitialFileName(const std::string& path) override { initialFileName_ = path; }
-  void setTitle(const std::string& title) override { title_ = title; }
+  void setInitialFileName(const std::string& path) override {
+    VEL_HOST_CALL("FileDialog.InitialFileName put");
+    initialFileName_ = path;
+  }
+  void setTitle(const std::string& title) override {
+    VEL_HOST_CALL("FileDialog.Title put");
+    title_ = title;
+  }
   int show() override;
-  int selectedCount() override { return chosen_ ? 1 : 0; }
+  int selectedCount() override {
+    VEL_HOST_CALL("FileDialog.SelectedItems.Count");
+    return chosen_ ? 1 : 0;
+  }
   std::string selectedItem(int index) override;
 
   const std::string& initialFileName() const { return initialFileName_; }
@@ -126,7 +136,10 @@ class FileDialog : public model::FileDialog {
 class Folder : public model::Folder {
  public:
   explicit Folder(std::string path) : path_(std::move(path)) {}
-  std::string selfPath() override { return path_; }
+  std::string selfPath() override {
+    VEL_HOST_CALL("Folder.Self.Path");
+    return path_;
+  }
 
  private:
   std::string path_;

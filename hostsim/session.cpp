@@ -146,6 +146,7 @@ bool Session::hasEntry(const std::string& name) { return entry(name) != nullptr;
 void Session::callRaw(const std::string& name, std::vector<VelValue>& args) {
   VelEntry fn = entry(name);
   if (!fn) fail(ErrorNumber::HostCall, "the library has no entry " + name);
+  const LibraryEntryScope scope;
   VelValue out{};
   fn(&out, args.data(), static_cast<int32_t>(args.size()));
   abi::freeVel(out);
@@ -155,6 +156,7 @@ Value Session::callInto(const std::string& entryName, const std::vector<Value>& 
                         std::vector<Value>* writeBack) {
   VelEntry fn = entry(entryName);
   if (!fn) fail(ErrorNumber::HostCall, "the library has no entry " + entryName);
+  const LibraryEntryScope scope;
   std::vector<VelValue> in(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) abi::toVel(args[i], in[i]);
   VelValue out{};
@@ -256,6 +258,7 @@ std::shared_ptr<ScriptedForm> Session::form(int objectType) const {
 }
 
 void* Session::createUserObject(int objectType) {
+  VEL_HOST_CALL("service createUserObject");
   FormFactory factory;
   if (auto it = factories_.find(objectType); it != factories_.end())
     factory = it->second;
@@ -275,6 +278,7 @@ void* Session::createUserObject(int objectType) {
 }
 
 void* Session::createAutomationObject(const std::string& programId) {
+  VEL_HOST_CALL("service createAutomationObject");
   if (programId == "Shell.Application") {
     auto shell = std::make_shared<ShellApplication>(user(), log());
     automationObjects_.push_back(shell);
@@ -285,6 +289,7 @@ void* Session::createAutomationObject(const std::string& programId) {
 }
 
 void Session::unloadDialog(void* dialog) {
+  VEL_HOST_CALL("service unloadDialog");
   for (const auto& f : forms_)
     if (static_cast<model::Object*>(f.get()) == dialog) {
       f->unload();

@@ -104,7 +104,10 @@ class Session {
   void* createUserObject(int objectType);
   void* createAutomationObject(const std::string& programId);
   void unloadDialog(void* dialog);
-  void writeDebugLine(const std::string& line) { debugLines_.push_back(line); }
+  void writeDebugLine(const std::string& line) {
+    VEL_HOST_CALL("service writeDebugLine");
+    debugLines_.push_back(line);
+  }
 
  private:
   VelEntry entry(const std::string& name);

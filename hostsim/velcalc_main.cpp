@@ -5,7 +5,10 @@
 //   velcalc call Class.Member [--set Prop=Value]... ARG...
 //                                                  creates the object, sets properties,
 //                                                  calls the member, releases the object
-//   velcalc run JOB                                runs a job file (see below)
+//   velcalc run [--count-calls] JOB                runs a job file (see below); with
+//                                                  --count-calls, prints the host calls
+//                                                  the library made in it, by member, to
+//                                                  the error stream
 //   velcalc list                                   lists the entry table
 //   velcalc declarations                           prints the macro-language module that binds
 //                                                  the workbook to the Windows DLLs; use it as
@@ -55,7 +58,7 @@ Value callMember(Session& session, const std::string& entry,
 
 int usage() {
   std::cerr << "usage: velcalc [--library PATH] call ENTRY [--set Prop=Value]... ARG...\n"
-               "       velcalc [--library PATH] run JOB\n"
+               "       velcalc [--library PATH] run [--count-calls] JOB\n"
                "       velcalc [--library PATH] list\n"
                "       velcalc [--library PATH] declarations [ThisWorkbook]\n";
   return 2;
@@ -111,13 +114,20 @@ int main(int argc, char** argv) {
         result = session.call(entry, in);
       }
       std::cout << resultText(result) << "\n";
-    } else if (args[0] == "run" && args.size() == 2) {
-      std::ifstream job(args[1]);
+    } else if (args[0] == "run" && (args.size() == 2 || (args.size() == 3 && args[1] == "--count-calls"))) {
+      const std::string& jobFile = args.back();
+      std::ifstream job(jobFile);
       if (!job) {
-        std::cerr << "velcalc: cannot read " << args[1] << "\n";
+        std::cerr << "velcalc: cannot read " << jobFile << "\n";
         rc = 2;
       } else {
-        rc = vel::hostsim::runJob(session, job, args[1], std::cout, std::cerr);
+        vel::hostsim::resetCallCounts();
+        rc = vel::hostsim::runJob(session, job, jobFile, std::cout, std::cerr);
+        if (args.size() == 3) {
+          std::cout.flush();
+          std::cerr << "velcalc: host calls of " << jobFile << ":\n"
+                    << vel::hostsim::callCountTable(vel::hostsim::callCounts());
+        }
       }
     } else {
       rc = usage();

@@ -11,6 +11,7 @@ std::shared_ptr<Workbook> Workbook::create(std::string name, std::string path) {
 }
 
 std::vector<std::shared_ptr<model::Worksheet>> Workbook::worksheets() {
+  VEL_HOST_CALL("Workbook.Worksheets");
   return {sheets_.begin(), sheets_.end()};
 }
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "host/model/model.h"
+#include "hostsim/call_count.h"
 #include "hostsim/call_log.h"
 #include "hostsim/cells.h"
 #include "hostsim/formulas.h"
@@ -65,13 +66,31 @@ class Range : public model::Range, public std::enable_shared_from_this<Range> {
   Range(std::shared_ptr<Worksheet> sheet, std::vector<CellRect> areas);
 
   std::shared_ptr<model::Worksheet> worksheet() override;
-  int row() const override { return areas_.front().top; }
-  int column() const override { return areas_.front().left; }
-  int rowsCount() const override { return areas_.front().rows(); }
-  int columnsCount() const override { return areas_.front().columns(); }
-  int areasCount() const override { return static_cast<int>(areas_.size()); }
+  int row() const override {
+    VEL_HOST_CALL("Range.Row");
+    return areas_.front().top;
+  }
+  int column() const override {
+    VEL_HOST_CALL("Range.Column");
+    return areas_.front().left;
+  }
+  int rowsCount() const override {
+    VEL_HOST_CALL("Range.Rows.Count");
+    return areas_.front().rows();
+  }
+  int columnsCount() const override {
+    VEL_HOST_CALL("Range.Columns.Count");
+    return areas_.front().columns();
+  }
+  int areasCount() const override {
+    VEL_HOST_CALL("Range.Areas.Count");
+    return static_cast<int>(areas_.size());
+  }
   std::shared_ptr<model::Range> area(int index) override;
-  std::string address() const override { return formatAreas(areas_, true); }
+  std::string address() const override {
+    VEL_HOST_CALL("Range.Address");
+    return formatAreas(areas_, true);
+  }
 
   Value value() override;
   void clearFormats() override;
@@ -109,7 +128,8 @@ class Range : public model::Range, public std::enable_shared_from_this<Range> {
   void doClearContents() override;
 
  private:
-  void format(const std::string& logMember, const std::string& property, const Value& v, const std::string& text);
+  void format(const std::string& logMember, const std::string& property, const Value& v,
+              const std::string& text);
   std::shared_ptr<Worksheet> sheet_;
   std::vector<CellRect> areas_;
 };
@@ -117,8 +137,12 @@ class Range : public model::Range, public std::enable_shared_from_this<Range> {
 class ListObject : public model::ListObject {
  public:
   // Header cells in row `headerRow`, columns left..right; `dataRows` rows below.
-  ListObject(std::weak_ptr<Worksheet> sheet, std::string name, int headerRow, int left, int right, int dataRows);
-  std::string name() override { return name_; }
+  ListObject(std::weak_ptr<Worksheet> sheet, std::string name, int headerRow, int left, int right,
+             int dataRows);
+  std::string name() override {
+    VEL_HOST_CALL("ListObject.Name");
+    return name_;
+  }
   std::shared_ptr<model::Range> dataBodyRange() override;
   std::shared_ptr<model::Range> headerRowRange() override;
   void resizeRows(int rows) override;
@@ -144,27 +168,43 @@ class Worksheet : public model::Worksheet, public std::enable_shared_from_this<W
   Worksheet(std::weak_ptr<Workbook> workbook, std::string name, int documentType);
 
   // ---- the object model ----
-  std::string name() override { return name_; }
+  std::string name() override {
+    VEL_HOST_CALL("Worksheet.Name");
+    return name_;
+  }
   std::shared_ptr<model::Range> range(const std::string& address) override;
   std::shared_ptr<model::Range> range(const model::Range& first, const model::Range& last) override;
   std::shared_ptr<model::Range> cells(int row, int column) override;
   std::shared_ptr<model::Range> columns(const std::string& letters) override;
   std::shared_ptr<model::Range> rows(const std::string& numbers) override;
-  int rowsCount() override { return kMaxRows; }
+  int rowsCount() override {
+    VEL_HOST_CALL("Worksheet.Rows.Count");
+    return kMaxRows;
+  }
 
   void protect(const model::ProtectOptions& options = {}) override;
   void unprotect() override;
-  bool isProtected() override { return protected_; }
-  model::ProtectOptions protectOptions() override { return options_; }
+  bool isProtected() override {
+    VEL_HOST_CALL("Worksheet.ProtectContents");
+    return protected_;
+  }
+  model::ProtectOptions protectOptions() override {
+    VEL_HOST_CALL("Worksheet.Protection");
+    return options_;
+  }
 
-  int visible() override { return visible_; }
+  int visible() override {
+    VEL_HOST_CALL("Worksheet.Visible get");
+    return visible_;
+  }
   void setVisible(int visible) override;
   void select() override;
 
   std::shared_ptr<model::ChartObject> chartObject(int index) override;
   std::shared_ptr<model::ChartObject> chartObject(const std::string& name) override;
   std::shared_ptr<model::ListObject> listObject(int index) override;
-  void addHyperlink(const model::Range& anchor, const std::string& address, const std::string& textToDisplay) override;
+  void addHyperlink(const model::Range& anchor, const std::string& address,
+                    const std::string& textToDisplay) override;
   std::shared_ptr<model::Control> oleControl(const std::string& name) override;
 
   // ---- the stand-in's own access, for set-up and assertions (no protection
@@ -180,7 +220,9 @@ class Worksheet : public model::Worksheet, public std::enable_shared_from_this<W
   void storeCalculated(int row, int column, const Value& v);
   void setUnlocked(const std::string& address, bool unlocked = true);
   bool isLocked(int row, int column) const;
-  Value formatAt(int row, int column, const std::string& property) const { return formats_.get(row, column, property); }
+  Value formatAt(int row, int column, const std::string& property) const {
+    return formats_.get(row, column, property);
+  }
   double columnWidthOf(int column) const;
   double rowHeightOf(int row) const;
   const std::vector<CellRect>& mergedAreas() const { return merges_; }
@@ -191,7 +233,8 @@ class Worksheet : public model::Worksheet, public std::enable_shared_from_this<W
   // The stand-in's chart objects (axes and series formats to assert on).
   ChartObject& chart(int index);
   ChartObject& chart(const std::string& name);
-  std::shared_ptr<ListObject> addListObject(const std::string& name, int headerRow, int left, int right, int dataRows);
+  std::shared_ptr<ListObject> addListObject(const std::string& name, int headerRow, int left, int right,
+                                            int dataRows);
   std::shared_ptr<ListObject> findListObject(const std::string& name) const;
   ScriptedControl& addControl(const std::string& name);
   ScriptedControl& control(const std::string& name);
@@ -252,9 +295,15 @@ class Window : public model::Window {
  public:
   explicit Window(Application& app) : app_(app) {}
   void zoomToSelection() override;
-  int scrollRow() override { return scrollRow_; }
+  int scrollRow() override {
+    VEL_HOST_CALL("Window.ScrollRow get");
+    return scrollRow_;
+  }
   void setScrollRow(int row) override;
-  int scrollColumn() override { return scrollColumn_; }
+  int scrollColumn() override {
+    VEL_HOST_CALL("Window.ScrollColumn get");
+    return scrollColumn_;
+  }
   void setScrollColumn(int column) override;
   void smallScroll(int down, int up, int toRight, int toLeft) override;
   const std::string& zoomedTo() const { return zoomedTo_; }  // "<sheet>!<address>" of the last Zoom = True
@@ -280,7 +329,8 @@ class WorksheetFunctions : public model::WorksheetFunctions {
 
 class Application : public model::Application {
  public:
-  explicit Application(std::weak_ptr<Workbook> workbook) : workbook_(std::move(workbook)), window_(std::make_shared<Window>(*this)) {}
+  explicit Application(std::weak_ptr<Workbook> workbook)
+      : workbook_(std::move(workbook)), window_(std::make_shared<Window>(*this)) {}
 
   std::shared_ptr<model::Workbook> workbook() override;
   std::shared_ptr<model::Worksheet> activeSheet() override;
@@ -288,20 +338,35 @@ class Application : public model::Application {
   std::shared_ptr<model::Range> range(const std::string& address) override;
   std::shared_ptr<model::Range> activeCell() override;
   std::shared_ptr<model::Chart> activeChart() override;
-  std::shared_ptr<model::Window> activeWindow() override { return window_; }
+  std::shared_ptr<model::Window> activeWindow() override {
+    VEL_HOST_CALL("Application.ActiveWindow");
+    return window_;
+  }
   std::shared_ptr<model::Series> selectedSeries() override;
   std::shared_ptr<model::Range> selectedRange() override;
 
-  bool enableEvents() override { return events_; }
+  bool enableEvents() override {
+    VEL_HOST_CALL("Application.EnableEvents get");
+    return events_;
+  }
   void setEnableEvents(bool on) override;
-  bool screenUpdating() override { return screenUpdating_; }
+  bool screenUpdating() override {
+    VEL_HOST_CALL("Application.ScreenUpdating get");
+    return screenUpdating_;
+  }
   void setScreenUpdating(bool on) override;
-  int calculation() override { return calculation_; }
+  int calculation() override {
+    VEL_HOST_CALL("Application.Calculation get");
+    return calculation_;
+  }
   void setCalculation(int mode) override;
   void calculate() override;
 
   std::shared_ptr<model::Range> intersect(const model::Range& a, const model::Range& b) override;
-  model::WorksheetFunctions& worksheetFunction() override { return functions_; }
+  model::WorksheetFunctions& worksheetFunction() override {
+    VEL_HOST_CALL("Application.WorksheetFunction");
+    return functions_;
+  }
   std::shared_ptr<model::FileDialog> fileDialog(int type) override;
   int msgBox(const std::string& prompt, int buttons, const std::optional<std::string>& title) override;
 
@@ -336,10 +401,22 @@ class Workbook : public model::Workbook, public std::enable_shared_from_this<Wor
   // A workbook with no sheets; add them with addSheet.
   static std::shared_ptr<Workbook> create(std::string name, std::string path);
 
-  std::shared_ptr<model::Application> application() override { return app_; }
-  std::string path() override { return path_; }
-  std::string name() override { return name_; }
-  std::shared_ptr<model::Worksheet> worksheet(const std::string& name) override { return sheet(name); }
+  std::shared_ptr<model::Application> application() override {
+    VEL_HOST_CALL("Workbook.Application");
+    return app_;
+  }
+  std::string path() override {
+    VEL_HOST_CALL("Workbook.Path");
+    return path_;
+  }
+  std::string name() override {
+    VEL_HOST_CALL("Workbook.Name");
+    return name_;
+  }
+  std::shared_ptr<model::Worksheet> worksheet(const std::string& name) override {
+    VEL_HOST_CALL("Workbook.Worksheets");
+    return sheet(name);
+  }
   std::vector<std::shared_ptr<model::Worksheet>> worksheets() override;
 
   // The first sheet added becomes the active sheet.

@@ -1,11 +1,10 @@
-#include "hostsim/workbook.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "host/runtime/convert.h"
 #include "hostsim/charts.h"
 #include "hostsim/forms.h"
+#include "hostsim/workbook.h"
 #include "hostsim/workbook_internal.h"
 
 namespace vel::hostsim {
@@ -64,18 +63,22 @@ std::shared_ptr<Range> Worksheet::resolve(const std::string& address) {
   return std::make_shared<Range>(shared_from_this(), parseAddress(address));
 }
 
-std::shared_ptr<model::Range> Worksheet::range(const std::string& address) { return resolve(address); }
+std::shared_ptr<model::Range> Worksheet::range(const std::string& address) {
+  VEL_HOST_CALL("Worksheet.Range");
+  return resolve(address);
+}
 std::shared_ptr<Range> Worksheet::rangeAt(const std::string& address) { return resolve(address); }
 
 std::shared_ptr<model::Range> Worksheet::range(const model::Range& first, const model::Range& last) {
+  VEL_HOST_CALL("Worksheet.Range(cell, cell)");
   const Range& a = hostRange(first);
   const Range& b = hostRange(last);
   if (&a.sheet() != this || &b.sheet() != this) hostFail("Range(cell1, cell2) with a cell of another sheet");
   const CellRect& x = a.areas().front();
   const CellRect& y = b.areas().front();
-  return std::make_shared<Range>(shared_from_this(),
-                                 std::vector<CellRect>{{std::min(x.top, y.top), std::min(x.left, y.left),
-                                                        std::max(x.bottom, y.bottom), std::max(x.right, y.right)}});
+  return std::make_shared<Range>(
+      shared_from_this(), std::vector<CellRect>{{std::min(x.top, y.top), std::min(x.left, y.left),
+                                                 std::max(x.bottom, y.bottom), std::max(x.right, y.right)}});
 }
 
 std::shared_ptr<Range> Worksheet::cellAt(int row, int column) {
@@ -83,9 +86,13 @@ std::shared_ptr<Range> Worksheet::cellAt(int row, int column) {
   return std::make_shared<Range>(shared_from_this(), std::vector<CellRect>{{row, column, row, column}});
 }
 
-std::shared_ptr<model::Range> Worksheet::cells(int row, int column) { return cellAt(row, column); }
+std::shared_ptr<model::Range> Worksheet::cells(int row, int column) {
+  VEL_HOST_CALL("Worksheet.Cells");
+  return cellAt(row, column);
+}
 
 std::shared_ptr<model::Range> Worksheet::columns(const std::string& letters) {
+  VEL_HOST_CALL("Worksheet.Columns");
   std::string t;
   for (char ch : letters)
     if (ch != ' ') t += ch;
@@ -97,6 +104,7 @@ std::shared_ptr<model::Range> Worksheet::columns(const std::string& letters) {
 }
 
 std::shared_ptr<model::Range> Worksheet::rows(const std::string& numbers) {
+  VEL_HOST_CALL("Worksheet.Rows");
   std::string t;
   for (char ch : numbers)
     if (ch != ' ') t += ch;
@@ -108,6 +116,7 @@ std::shared_ptr<model::Range> Worksheet::rows(const std::string& numbers) {
 }
 
 void Worksheet::protect(const model::ProtectOptions& o) {
+  VEL_HOST_CALL("Worksheet.Protect");
   protected_ = true;
   options_ = o;
   std::string allow;
@@ -125,12 +134,14 @@ void Worksheet::protect(const model::ProtectOptions& o) {
 }
 
 void Worksheet::unprotect() {
+  VEL_HOST_CALL("Worksheet.Unprotect");
   protected_ = false;
   options_ = {};
   log().add(name_ + ".Unprotect");
 }
 
 void Worksheet::setVisible(int visible) {
+  VEL_HOST_CALL("Worksheet.Visible put");
   const int nv = visible == 0 ? model::kSheetHidden : (visible == 2 ? 2 : model::kSheetVisible);
   const std::string line = name_ + ".Visible=" + std::to_string(nv);
   if (nv != model::kSheetVisible && visible_ == model::kSheetVisible) {
@@ -163,6 +174,7 @@ void Worksheet::setVisible(int visible) {
 }
 
 void Worksheet::select() {
+  VEL_HOST_CALL("Worksheet.Select");
   if (visible_ != model::kSheetVisible) {
     log().add(name_ + ".Select !failed");
     hostFail("sheet " + name_ + " is hidden and cannot be selected");
@@ -187,12 +199,14 @@ void Worksheet::selectRange(const std::vector<CellRect>& areas) {
 }
 
 std::shared_ptr<model::ChartObject> Worksheet::chartObject(int index) {
+  VEL_HOST_CALL("Worksheet.ChartObjects");
   if (index < 1 || index > static_cast<int>(charts_.size()))
     hostFail("sheet " + name_ + " has no chart object " + std::to_string(index));
   return charts_[static_cast<std::size_t>(index - 1)];
 }
 
 std::shared_ptr<model::ChartObject> Worksheet::chartObject(const std::string& name) {
+  VEL_HOST_CALL("Worksheet.ChartObjects");
   for (const auto& c : charts_)
     if (c->name() == name) return c;
   hostFail("sheet " + name_ + " has no chart object " + name);
@@ -211,15 +225,18 @@ ChartObject& Worksheet::chart(const std::string& name) {
 }
 
 std::shared_ptr<model::ListObject> Worksheet::listObject(int index) {
+  VEL_HOST_CALL("Worksheet.ListObjects");
   if (index < 1 || index > static_cast<int>(lists_.size()))
     hostFail("sheet " + name_ + " has no table " + std::to_string(index));
   return lists_[static_cast<std::size_t>(index - 1)];
 }
 
-void Worksheet::addHyperlink(const model::Range& anchor, const std::string& address, const std::string& text) {
+void Worksheet::addHyperlink(const model::Range& anchor, const std::string& address,
+                             const std::string& text) {
+  VEL_HOST_CALL("Worksheet.Hyperlinks.Add");
   const Range& a = hostRange(anchor);
-  const std::string line =
-      a.logName() + ".Hyperlinks.Add(" + valueText(Value::text(address)) + "," + valueText(Value::text(text)) + ")";
+  const std::string line = a.logName() + ".Hyperlinks.Add(" + valueText(Value::text(address)) + "," +
+                           valueText(Value::text(text)) + ")";
   if (&a.sheet() != this) hostFail("a hyperlink anchor on another sheet");
   requireUnprotected(line);
   const CellRect& r = a.areas().front();
@@ -229,6 +246,7 @@ void Worksheet::addHyperlink(const model::Range& anchor, const std::string& addr
 }
 
 std::shared_ptr<model::Control> Worksheet::oleControl(const std::string& name) {
+  VEL_HOST_CALL("Worksheet.OLEObjects");
   auto it = controls_.find(name);
   if (it == controls_.end()) hostFail("sheet " + name_ + " has no control " + name);
   return it->second;
@@ -236,7 +254,9 @@ std::shared_ptr<model::Control> Worksheet::oleControl(const std::string& name) {
 
 ScriptedControl& Worksheet::addControl(const std::string& name) {
   auto c = std::make_shared<ScriptedControl>(name_, name, ControlKind::CommandButton, &log());
-  c->beforeModify = [this, name](const std::string& member) { requireUnprotected(name_ + "." + name + "." + member); };
+  c->beforeModify = [this, name](const std::string& member) {
+    requireUnprotected(name_ + "." + name + "." + member);
+  };
   controls_[name] = c;
   return *c;
 }
@@ -274,8 +294,10 @@ void Worksheet::put(const std::string& address, const Value& v) {
           values_.set(a.top + i, a.left + j, storedValue(arr.at(arr.lower1() + i, arr.lower2() + j)));
     } else {
       const Value s = storedValue(v);
-      if (s.isEmpty()) values_.clear(a);
-      else forEachCell(a, [&](int r, int c) { values_.set(r, c, s); });
+      if (s.isEmpty())
+        values_.clear(a);
+      else
+        forEachCell(a, [&](int r, int c) { values_.set(r, c, s); });
     }
   }
   workbook().formulas().valuesWritten(*this, areas);
@@ -316,8 +338,8 @@ std::shared_ptr<ChartObject> Worksheet::addChartObject(const std::string& name, 
   return c;
 }
 
-std::shared_ptr<ListObject> Worksheet::addListObject(const std::string& name, int headerRow, int left, int right,
-                                                     int dataRows) {
+std::shared_ptr<ListObject> Worksheet::addListObject(const std::string& name, int headerRow, int left,
+                                                     int right, int dataRows) {
   auto l = std::make_shared<ListObject>(weak_from_this(), name, headerRow, left, right, dataRows);
   lists_.push_back(l);
   return l;
@@ -368,8 +390,10 @@ void Worksheet::writeValue(const Range& target, const Value& v) {
   for (const auto& a : target.areas()) {
     if (!arr) {
       const Value& s = converted.front();
-      if (s.isEmpty()) values_.clear(a);
-      else forEachCell(a, [&](int r, int c) { values_.set(r, c, s); });
+      if (s.isEmpty())
+        values_.clear(a);
+      else
+        forEachCell(a, [&](int r, int c) { values_.set(r, c, s); });
     } else {
       // A one-row (one-column) array repeats down (across) a larger range;
       // cells beyond a larger array get #N/A, as the host gives them.
@@ -378,8 +402,10 @@ void Worksheet::writeValue(const Range& target, const Value& v) {
         int i = r - a.top, j = c - a.left;
         if (rows == 1) i = 0;
         if (cols == 1) j = 0;
-        if (i >= rows || j >= cols) values_.set(r, c, Value::error(2042));
-        else values_.set(r, c, converted[static_cast<std::size_t>(i * cols + j)]);
+        if (i >= rows || j >= cols)
+          values_.set(r, c, Value::error(2042));
+        else
+          values_.set(r, c, converted[static_cast<std::size_t>(i * cols + j)]);
       });
     }
     // A merged area shows (and keeps) only its top-left cell.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "host/model/cell_blocks.h"
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -35,10 +36,9 @@ std::string centreNumberText(const Value& v) {
 
 bool hasCentreLine(const Value& v) { return !(v.isText() && v.rawText() == kNoCentre); }
 
+// The program sheet has no change handler: the lines go in one write.
 void writeColumn(int column, const std::vector<std::string>& lines) {
-  auto sheet = sheetNamed(kProgramSheetName);
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    sheet->cells(kFirstRow + static_cast<int>(i), column)->setValue(Value::text(lines[i]));
+  model::writeColumnTexts(*sheetNamed(kProgramSheetName), kFirstRow, column, lines);
 }
 
 }  // namespace
@@ -55,13 +55,15 @@ std::vector<std::string> g100ProgramLines(const NcState& st) {
 
   std::vector<std::string> lines;
   lines.push_back(s.g100ProgramNumber + "(" + s.programTitle + ")");
-  if (hasCentreLine(s.centreNumber)) lines.push_back("#130=" + centreNumberText(s.centreNumber) + "(CENTER NO)");
+  if (hasCentreLine(s.centreNumber))
+    lines.push_back("#130=" + centreNumberText(s.centreNumber) + "(CENTER NO)");
   lines.push_back("#627=" + formatNumber(s.g627Value, "0.000"));
   lines.push_back("#106=" + formatNumber(-s.lead, "0.000"));
   lines.push_back("G100Q" + std::to_string(q) + "M0" + "Z" + plainNumberText(s.numberOfTeeth) + "D" +
-                  formatNumber(s.outsideDiameter, "0.000") + "I0" + "B" + formatNumber(s.helixAngle, "0.000") +
-                  "W" + plainNumberText(s.wWordValue) + "R" + formatNumber(speed, "0") + "F1" + "H" +
-                  plainNumberText(s.hWordValue) + "T" + std::to_string(t) + "J" + std::to_string(j) + "X15.0K0");
+                  formatNumber(s.outsideDiameter, "0.000") + "I0" + "B" +
+                  formatNumber(s.helixAngle, "0.000") + "W" + plainNumberText(s.wWordValue) + "R" +
+                  formatNumber(speed, "0") + "F1" + "H" + plainNumberText(s.hWordValue) + "T" +
+                  std::to_string(t) + "J" + std::to_string(j) + "X15.0K0");
   lines.push_back("M30");
   return lines;
 }
@@ -70,11 +72,13 @@ std::vector<std::string> g65ProgramLines(const NcState& st) {
   const NcSettings& s = st.settings;
   std::vector<std::string> lines;
   lines.push_back(s.g65ProgramNumber + "(" + s.programTitle + ")");
-  if (s.coolant == "WET") lines.push_back("#110=2(1 DRY 2 WET)");
-  else if (s.coolant == "DRY") lines.push_back("#110=1(1 DRY 2 WET)");
+  if (s.coolant == "WET")
+    lines.push_back("#110=2(1 DRY 2 WET)");
+  else if (s.coolant == "DRY")
+    lines.push_back("#110=1(1 DRY 2 WET)");
   const std::string uv = plainNumberText(s.uvWordValue);
-  lines.push_back("G65P9000M0A0J0" + std::string("D") + plainNumberText(s.cutterDiameter) + "C0H10" + "U" + uv +
-                  "V" + uv + "W0");
+  lines.push_back("G65P9000M0A0J0" + std::string("D") + plainNumberText(s.cutterDiameter) + "C0H10" + "U" +
+                  uv + "V" + uv + "W0");
   lines.push_back("M99");
   return lines;
 }

@@ -3,6 +3,7 @@
 // words and comments, spelled as the machine's programs have them.
 #include "nc/main_nc_program.h"
 
+#include "host/model/cell_blocks.h"
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -21,8 +22,10 @@ constexpr int16_t kSemiTopPath = 6;
 
 std::string fmt(double v, const char* pattern) { return formatNumber(v, pattern); }
 
-void writeLine(model::Worksheet& sheet, int row, const std::string& text) {
-  sheet.cells(row, kProgramColumn)->setValue(Value::text(text));
+// The program sheet has no change handler, so lines that follow one another
+// go in one write.
+void writeLines(model::Worksheet& sheet, int firstRow, const std::vector<std::string>& lines) {
+  model::writeColumnTexts(sheet, firstRow, kProgramColumn, lines);
 }
 
 int16_t advance(int16_t row, int by) { return toInt16(static_cast<double>(row) + by); }
@@ -96,7 +99,9 @@ namespace {
 void writeMainProgramLines() {
   NcState& st = ncState();
   auto sheet = sheetNamed(kProgramSheetName);
-  for (const auto& [row, text] : mainProgramHeader(st)) writeLine(*sheet, row, text);
+  std::vector<std::pair<int, Value>> header;
+  for (const auto& [row, text] : mainProgramHeader(st)) header.emplace_back(row, Value::text(text));
+  model::writeColumnRuns(*sheet, kProgramColumn, header);
 
   st.ncOutputRow = kFirstSectionRow;
   st.processCounter = 1;
@@ -105,11 +110,10 @@ void writeMainProgramLines() {
     const int k = st.processCounter;
     const auto lines =
         sectionOpening(st, k, "(" + st.pathName[k] + ")", st.pathSpindleSpeed[k], st.pathFeed[k]);
-    for (int j = 0; j < static_cast<int>(lines.size()); ++j)
-      writeLine(*sheet, st.ncOutputRow + 1 + j, lines[j]);
+    writeLines(*sheet, st.ncOutputRow + 1, lines);
     st.ncOutputRow = advance(st.ncOutputRow, 7);
     writePathBody(st.pathNumber[k]);
-    writeLine(*sheet, st.ncOutputRow, "M01");
+    writeLines(*sheet, st.ncOutputRow, {"M01"});
     st.ncOutputRow = advance(st.ncOutputRow, 1);
     st.processCounter = advance(st.processCounter, 1);
   }
@@ -118,16 +122,14 @@ void writeMainProgramLines() {
     const int n = st.pathCount + 1;
     const auto lines =
         sectionOpening(st, n, "(SEMI-TOP ADJUST DEFAULT VALUE -2.0)", st.semiTopSpeed, st.semiTopFeed);
-    for (int j = 0; j < static_cast<int>(lines.size()); ++j)
-      writeLine(*sheet, st.ncOutputRow + 1 + j, lines[j]);
+    writeLines(*sheet, st.ncOutputRow + 1, lines);
     st.ncOutputRow = advance(st.ncOutputRow, 7);
     writePathBody(kSemiTopPath);
-    writeLine(*sheet, st.ncOutputRow, "M01");
+    writeLines(*sheet, st.ncOutputRow, {"M01"});
     st.ncOutputRow = advance(st.ncOutputRow, 1);
   }
 
-  writeLine(*sheet, st.ncOutputRow + 1, "M98" + st.callWords.g12 + "(END OF PROGRAM)");
-  writeLine(*sheet, st.ncOutputRow + 2, "M99");
+  writeLines(*sheet, st.ncOutputRow + 1, {"M98" + st.callWords.g12 + "(END OF PROGRAM)", "M99"});
 }
 
 }  // namespace

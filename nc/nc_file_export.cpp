@@ -22,6 +22,7 @@
 #include <optional>
 #include <system_error>
 
+#include "host/model/cell_blocks.h"
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -78,8 +79,8 @@ class Cp932Converter {
     std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), inSize, wide.data(), wideSize);
     BOOL usedDefault = FALSE;
-    const int outSize =
-        WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, nullptr, 0, nullptr, &usedDefault);
+    const int outSize = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, nullptr, 0,
+                                            nullptr, &usedDefault);
     if (outSize <= 0 || usedDefault) return std::nullopt;
     std::string out(static_cast<std::size_t>(outSize), '\0');
     WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, out.data(), outSize, nullptr,
@@ -135,19 +136,12 @@ bool mayReplace(const fs::path& target) {
 #endif
 }
 
-std::string columnLetters(int column) {
-  std::string letters;
-  for (int c = column; c > 0; c = (c - 1) / 26)
-    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-  return letters;
-}
-
 // One message for the columns whose first cell has no program number: they
 // have no file name, so no file.
 void reportColumnsWithoutProgramNumber(const std::string& sheetName, const std::vector<int16_t>& columns) {
   if (columns.empty()) return;
   std::string names;
-  for (int16_t c : columns) names += (names.empty() ? "" : "、") + columnLetters(c) + "列";
+  for (int16_t c : columns) names += (names.empty() ? "" : "、") + model::columnLetters(c) + "列";
   msgBox(sheetName + " の " + names + " にはプログラム番号（O）が無いため、ファイルを作成しませんでした。",
          kMsgOkExclamation);
 }
@@ -242,8 +236,10 @@ FileOutcome writeProgramFile(const Value& folder, const std::string& sheetName, 
   // be written as a whole is refused before any question or file.
   const int lastRow = sheet->cells(sheet->rowsCount(), column)->endUp()->row();
   std::vector<std::string> lines;
-  for (int row = firstRow; row <= lastRow; ++row)
-    lines.push_back(lineText(sheet->cells(row, column)->value()));
+  if (lastRow >= firstRow) {
+    const model::CellBlock cells(*sheet, firstRow, column, lastRow, column);
+    for (int row = firstRow; row <= lastRow; ++row) lines.push_back(lineText(cells.at(row, column)));
+  }
   if (lines.empty() || !endsProgram(lines.back())) {
     msgBox(
         name + " のプログラムには終わり（M02、M30 または M99）がありません。" + strings().crLf + kCancelled,
@@ -254,7 +250,7 @@ FileOutcome writeProgramFile(const Value& folder, const std::string& sheetName, 
   for (std::size_t i = 0; i < lines.size(); ++i) {
     auto bytes = cp932.convert(lines[i]);
     if (!bytes) {
-      const std::string cell = columnLetters(column) + std::to_string(firstRow + static_cast<int>(i));
+      const std::string cell = model::cellAddress(firstRow + static_cast<int>(i), column);
       msgBox(name + " は作成できません。" + sheetName + " の " + cell +
                  " に CP932 で書けない文字があります。" + strings().crLf + kCancelled,
              kMsgOkStop);

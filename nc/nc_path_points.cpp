@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "host/model/cell_blocks.h"
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -47,8 +48,9 @@ int16_t countPoints(model::Worksheet& sheet, int column) {
   return n;
 }
 
-double numberAt(model::Worksheet& sheet, int row, int column) {
-  return toDouble(sheet.cells(row, column)->value());
+// The rows of points 1..n from row 8, `columns` wide, read at once.
+model::CellBlock pointRows(model::Worksheet& sheet, int column, int n, int columns) {
+  return model::CellBlock(sheet, kFirstPointRow, column, kFirstPointRow + n - 1, column + columns - 1);
 }
 
 void writeBlocks(BlockKind kind) {
@@ -64,10 +66,14 @@ void writeBlocks(BlockKind kind) {
       fail(ErrorNumber::SubscriptRange, "no profile and bias correction for every point");
   }
   const int first = kind == BlockKind::SemiTop ? n : 1;
+  // The program sheet has no change handler: each block's rows go in
+  // one write.
   for (int i = first; i <= n; ++i) {
     const PointBlock block = pointBlock(st, kind, i);
+    std::vector<std::pair<int, Value>> cells;
     for (const auto& [offset, text] : block.rows)
-      sheet->cells(st.ncOutputRow + offset, kProgramColumn)->setValue(Value::text(text));
+      cells.emplace_back(st.ncOutputRow + offset, Value::text(text));
+    model::writeColumnRuns(*sheet, kProgramColumn, cells);
     st.ncOutputRow = toInt16(static_cast<double>(st.ncOutputRow) + block.height);
   }
 }
@@ -143,10 +149,12 @@ void loadThreeColumnPathPoints(const std::string& sheetName, int16_t column) {
   NcState& st = ncState();
   auto sheet = sheetNamed(sheetName);
   st.pointCount = countPoints(*sheet, column);
+  if (st.pointCount < 1) return;
+  const model::CellBlock points = pointRows(*sheet, column, st.pointCount, 3);
   for (int i = 1; i <= st.pointCount; ++i) {
-    st.pointAngle[i] = numberAt(*sheet, i + 7, column);
-    st.pointX[i] = numberAt(*sheet, i + 7, column + 1);
-    st.pointRadius[i] = numberAt(*sheet, i + 7, column + 2);
+    st.pointAngle[i] = toDouble(points.at(i + 7, column));
+    st.pointX[i] = toDouble(points.at(i + 7, column + 1));
+    st.pointRadius[i] = toDouble(points.at(i + 7, column + 2));
   }
 }
 
@@ -154,9 +162,11 @@ void loadTwoColumnPathPoints(const std::string& sheetName, int16_t column) {
   NcState& st = ncState();
   auto sheet = sheetNamed(sheetName);
   st.pointCount = countPoints(*sheet, column);
+  if (st.pointCount < 1) return;
+  const model::CellBlock points = pointRows(*sheet, column, st.pointCount, 2);
   for (int i = 1; i <= st.pointCount; ++i) {
-    st.pointX[i] = numberAt(*sheet, i + 7, column);
-    st.pointRadius[i] = numberAt(*sheet, i + 7, column + 1);
+    st.pointX[i] = toDouble(points.at(i + 7, column));
+    st.pointRadius[i] = toDouble(points.at(i + 7, column + 1));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "host/model/cell_blocks.h"
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -47,11 +48,6 @@ namespace {
 // Columns C, D, E, G, I of ｼﾝｸﾞﾙｶｯﾀｰ創成図: paths 1 to 5.
 constexpr const char* kSetupColumns[] = {"C", "D", "E", "G", "I"};
 
-Value cellOf(model::Worksheet& sheet, const std::string& address) { return sheet.range(address)->value(); }
-Value activeCell(const char* address) { return application().range(address)->value(); }
-double activeNumber(const char* address) { return toDouble(activeCell(address)); }
-std::string activeText(const char* address) { return toText(activeCell(address)); }
-
 }  // namespace
 
 void readNcSettings() {
@@ -59,8 +55,13 @@ void readNcSettings() {
   NcSettings& s = st.settings;
 
   documentSheet(kAdjustmentSheetType)->select();
-  // Read from the active sheet, in this order: a cell that is no number stops
-  // the run there and leaves the values read before it stored.
+  // Read from the active sheet, C4:O29 at once, and taken in this order: a
+  // cell that is no number stops the run there and leaves the values taken
+  // before it stored.
+  const model::CellBlock adjustment(*application().activeSheet(), 4, 3, 29, 15);
+  auto activeCell = [&](const char* address) { return adjustment.at(address); };
+  auto activeNumber = [&](const char* address) { return toDouble(adjustment.at(address)); };
+  auto activeText = [&](const char* address) { return toText(adjustment.at(address)); };
   s.programTitle = activeText("C27");
   s.numberOfTeeth = activeNumber("O5");
   s.outsideDiameter = activeNumber("O10");
@@ -91,50 +92,50 @@ void readNcSettings() {
   s.wWordValue = activeNumber("C5");
   s.g627Value = activeNumber("G29");
 
-  auto settings = sheetNamed(kSettingsSheetName);
+  // 設定 C4:L40 and ｼﾝｸﾞﾙｶｯﾀｰ創成図 C4:I25 are read at once too.
+  const model::CellBlock settings(*sheetNamed(kSettingsSheetName), 4, 3, 40, 12);
   for (int k = 1; k <= kMaxPaths; ++k)
-    st.sheetPathNames[k] = toText(cellOf(*settings, "C" + std::to_string(k + 3)));
-  st.callWords.g4 = callWordOf(toText(cellOf(*settings, "G4")));
-  st.callWords.g5 = callWordOf(toText(cellOf(*settings, "G5")));
-  st.callWords.g6 = callWordOf(toText(cellOf(*settings, "G6")));
-  st.callWords.g7 = callWordOf(toText(cellOf(*settings, "G7")));
-  st.callWords.g8 = callWordOf(toText(cellOf(*settings, "G8")));
-  st.callWords.g12 = callWordOf(toText(cellOf(*settings, "G12")));
+    st.sheetPathNames[k] = toText(settings.at("C" + std::to_string(k + 3)));
+  st.callWords.g4 = callWordOf(toText(settings.at("G4")));
+  st.callWords.g5 = callWordOf(toText(settings.at("G5")));
+  st.callWords.g6 = callWordOf(toText(settings.at("G6")));
+  st.callWords.g7 = callWordOf(toText(settings.at("G7")));
+  st.callWords.g8 = callWordOf(toText(settings.at("G8")));
+  st.callWords.g12 = callWordOf(toText(settings.at("G12")));
   for (int k = 0; k < kMacroNameCount; ++k)
-    st.macroNames[k] = toText(cellOf(*settings, "L" + std::to_string(k + 5)));
+    st.macroNames[k] = toText(settings.at("L" + std::to_string(k + 5)));
 
-  // The used paths sorted by processing order; rows 5 and 6 are read only for
-  // the columns taken, as the scan reaches them.
+  // The used paths sorted by processing order.
   st.pathCount = 0;
-  auto setup = sheetNamed(kSetupSheetName);
+  const model::CellBlock setup(*sheetNamed(kSetupSheetName), 4, 3, 25, 9);
   for (int order = 1; order <= kMaxPaths; ++order) {
     for (int col = 0; col < 5; ++col) {
       const std::string c = kSetupColumns[col];
-      const auto v = comparableNumber(cellOf(*setup, c + "4"));
+      const auto v = comparableNumber(setup.at(c + "4"));
       if (!v || *v != order) continue;
       const int k = ++st.pathCount;
       st.pathNumber[k] = static_cast<int16_t>(col + 1);
       st.pathName[k] = st.sheetPathNames[col + 1];
-      st.pathSpindleSpeed[k] = toDouble(cellOf(*setup, c + "5"));
-      st.pathFeed[k] = toDouble(cellOf(*setup, c + "6"));
+      st.pathSpindleSpeed[k] = toDouble(setup.at(c + "5"));
+      st.pathFeed[k] = toDouble(setup.at(c + "6"));
       if (col == 0) {
-        st.semiTopSpeed = toDouble(cellOf(*setup, "C5"));
-        st.semiTopFeed = toDouble(cellOf(*setup, "C6"));
+        st.semiTopSpeed = toDouble(setup.at("C5"));
+        st.semiTopFeed = toDouble(setup.at("C6"));
       }
     }
   }
 
   st.semiTopEnabled = true;
-  const auto c4 = comparableNumber(cellOf(*setup, "C4"));
+  const auto c4 = comparableNumber(setup.at("C4"));
   if (c4 && *c4 < 1) st.semiTopEnabled = false;
-  const Value c25 = cellOf(*setup, "C25");
+  const Value c25 = setup.at("C25");
   if (!(c25.isText() && c25.rawText() == "あり")) st.semiTopEnabled = false;
   // C4 can switch the semi-top section on without path 1 being taken (a
   // value such as 1.5 or 7); its speed and feed must then still be C5 and C6,
   // not what an earlier run left.
   if (st.semiTopEnabled) {
-    st.semiTopSpeed = toDouble(cellOf(*setup, "C5"));
-    st.semiTopFeed = toDouble(cellOf(*setup, "C6"));
+    st.semiTopSpeed = toDouble(setup.at("C5"));
+    st.semiTopFeed = toDouble(setup.at("C6"));
   }
 }
 
@@ -162,9 +163,12 @@ void readProfileBiasCorrections() {
   const int n = st.pointCount;
   st.leftFlankCorrections.assign(n + 1, 0.0);
   st.rightFlankCorrections.assign(n + 1, 0.0);
+  if (n < 1) return;
+  // H and I from row 6, one row per point, read at once.
+  const model::CellBlock amounts(*sheet, 6, 8, n + 5, 9);
   for (int i = 1; i <= n; ++i) {
-    st.leftFlankCorrections[i] = toDouble(sheet->cells(i + 5, 8)->value());
-    st.rightFlankCorrections[i] = toDouble(sheet->cells(i + 5, 9)->value());
+    st.leftFlankCorrections[i] = toDouble(amounts.at(i + 5, 8));
+    st.rightFlankCorrections[i] = toDouble(amounts.at(i + 5, 9));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/model/cell_blocks.h"
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -66,21 +67,19 @@ std::vector<JoinedField> makeJoinedFields() {
 
 Value cell(model::Worksheet& sheet, const std::string& address) { return sheet.range(address)->value(); }
 
+// The listed cells are fixed in advance, so the block that holds them all is
+// read in one call.
 std::string joinedCells(model::Worksheet& sheet, const std::vector<std::string>& cells) {
+  const model::CellBlock block(sheet, cells);
   std::vector<Value> values;
   values.reserve(cells.size());
   for (const auto& c : cells) {
-    values.push_back(cell(sheet, c));
+    values.push_back(block.at(c));
     auto& withComma = recordsState().joinedCellWithComma;
     if (!withComma && values.back().isText() && values.back().rawText().find(',') != std::string::npos)
       withComma = CellName{sheet.name(), c};
   }
   return joinValues(values);
-}
-
-// A1 address of a cell of the tool list's columns.
-std::string cellAddress(int row, int column) {
-  return std::string(1, static_cast<char>('A' + column - 1)) + std::to_string(row);
 }
 
 void collectField(const char* column) {
@@ -240,7 +239,7 @@ void collectRecordData() {
     fail(ErrorNumber::SubscriptRange, "選択された工具「" + r.ToolName + "」が工具リストにありません。");
   std::vector<std::string> dimensions;
   for (int k = 0; k < kToolSpecCount; ++k)
-    dimensions.push_back(cellAddress(kToolFirstSpecRow + k, toolColumn));
+    dimensions.push_back(model::cellAddress(kToolFirstSpecRow + k, toolColumn));
   r.toolSpec = joinedCells(*tools, dimensions);
 
   for (const char* f :

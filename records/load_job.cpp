@@ -12,6 +12,7 @@
 
 #include "hob/chart_output.h"
 #include "hob/hob_generation_run.h"
+#include "host/model/cell_blocks.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
 #include "host/runtime/run.h"
@@ -103,10 +104,32 @@ auto toldOnFailure(F&& work) {
   }
 }
 
+// How the pieces of a fixed-cell field reach their cells. While the sheet's
+// change handler sees the writes it must run once a cell, as for typed
+// input; otherwise the cells of a column that follow one another take one
+// write, which leaves the same cells.
+enum class CellWrites { OneByOne, InRuns };
+
 // A fixed-cell field: piece k into the k-th cell; surplus pieces are left.
-void writeCells(model::Worksheet& sheet, const JoinedField& field, const std::vector<std::string>& pieces) {
-  for (std::size_t k = 0; k < field.cells.size(); ++k)
-    sheet.range(field.cells[k])->setValue(Value::text(pieces[k]));
+void writeCells(model::Worksheet& sheet, const JoinedField& field, const std::vector<std::string>& pieces,
+                CellWrites how) {
+  if (how == CellWrites::OneByOne) {
+    for (std::size_t k = 0; k < field.cells.size(); ++k)
+      sheet.range(field.cells[k])->setValue(Value::text(pieces[k]));
+    return;
+  }
+  // The cells in list order, a column at a time.
+  std::size_t k = 0;
+  while (k < field.cells.size()) {
+    const int column = model::cellPosition(field.cells[k]).second;
+    std::vector<std::pair<int, Value>> cells;
+    for (; k < field.cells.size(); ++k) {
+      const auto [row, c] = model::cellPosition(field.cells[k]);
+      if (c != column) break;
+      cells.emplace_back(row, Value::text(pieces[k]));
+    }
+    model::writeColumnRuns(sheet, column, cells);
+  }
 }
 
 // A list: one block down from its first cell, one row per piece, however
@@ -125,14 +148,14 @@ void writeList(model::Worksheet& sheet, const JoinedField& field, const std::vec
 
 // Writes every joined field that lives on the sheet of `sheetType`, in
 // record order.
-void writeJoinedFields(model::Worksheet& sheet, int sheetType, const StoredJob& job) {
+void writeJoinedFields(model::Worksheet& sheet, int sheetType, const StoredJob& job, CellWrites how) {
   const auto& fields = joinedFields();
   for (std::size_t f = 0; f < fields.size(); ++f) {
     if (fields[f].sheetType != sheetType) continue;
     if (fields[f].listDownFromFirst)
       writeList(sheet, fields[f], job.pieces[f]);
     else
-      writeCells(sheet, fields[f], job.pieces[f]);
+      writeCells(sheet, fields[f], job.pieces[f], how);
   }
 }
 
@@ -198,7 +221,7 @@ void loadSelectedRecord() {
   // the sheets' change handlers run for them as for typed input.
   auto hob = documentSheet(kHobGenerationSheetType);
   for (int i = 0; i < 4; ++i) hob->range(kGearDataCells[i])->setValue(job.gear[i]);
-  writeJoinedFields(*hob, kHobGenerationSheetType, job);
+  writeJoinedFields(*hob, kHobGenerationSheetType, job, CellWrites::OneByOne);
 
   auto setup = documentSheet(kSetupSheetType);
   setup->range(kToolNameCell)->setValue(Value::text(job.toolName));
@@ -206,19 +229,20 @@ void loadSelectedRecord() {
 
   setup->unprotect();
   app.setEnableEvents(false);
-  writeJoinedFields(*setup, kSetupSheetType, job);
+  writeJoinedFields(*setup, kSetupSheetType, job, CellWrites::InRuns);
   app.setEnableEvents(true);
   setup->protect();
 
   auto settings = documentSheet(kSettingsSheetType);
   settings->unprotect();
-  writeJoinedFields(*settings, kSettingsSheetType, job);
+  // 設定 has no change handler.
+  writeJoinedFields(*settings, kSettingsSheetType, job, CellWrites::InRuns);
   settings->protect();
 
   auto nc = documentSheet(kNcOutputSheetType);
   nc->unprotect();
   app.setEnableEvents(false);
-  writeJoinedFields(*nc, kNcOutputSheetType, job);
+  writeJoinedFields(*nc, kNcOutputSheetType, job, CellWrites::InRuns);
   nc->protect();
   app.setEnableEvents(true);
 

@@ -13,6 +13,7 @@
 #include "gear/profile_shift.h"
 #include "gear/thickness_kinds.h"
 #include "hob/generation_sheet.h"
+#include "host/model/cell_blocks.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -107,9 +108,11 @@ void readRootOffsets(SingleCutterState& s, model::Worksheet& setup, int col) {
   // command refuses an empty list.
   if (n == 0) refuse("歯底オフセット座標を入力してください。");
   s.rootOffsets = DoubleTable(0, n - 1, 1, 2);
+  // The n rows are fixed by now: one read.
+  const model::CellBlock rows(*active, kFirstRow, col, kFirstRow + n - 1, col + 1);
   for (int i = 0; i <= n - 1; ++i) {
-    s.rootOffsets.at(i, 1) = toDouble(active->cells(kFirstRow + i, col)->value());
-    s.rootOffsets.at(i, 2) = toDouble(active->cells(kFirstRow + i, col + 1)->value());
+    s.rootOffsets.at(i, 1) = toDouble(rows.at(kFirstRow + i, col));
+    s.rootOffsets.at(i, 2) = toDouble(rows.at(kFirstRow + i, col + 1));
   }
   s.chamferSwitch = kSwitchOff;
 }

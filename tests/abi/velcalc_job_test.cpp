@@ -55,6 +55,22 @@ TEST(VelcalcJob, StopsAtABadLineWithTheOutputSoFar) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(VelcalcJob, CountCallsPrintsTheHostCallsAfterTheJobsOutput) {
+  const auto folder = vel::testing::makeTempFolder("velcalc-count-");
+  const auto job = folder / "count.job";
+  // The set-up lines are the job's, not the library's (and the sheet has no
+  // change handler): no host call counts.
+  std::ofstream(job) << "sheet 設定\nunprotect\ncell C5 31\ncall computeArcCos 1\n";
+  const Ran ran = runCommand(std::string(VELCALC_COMMAND_PATH) + " run --count-calls " + job.string());
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.output.rfind("computeArcCos(1) = 0\nvelcalc: host calls of " + job.string() + ":\n" +
+                                 "         0  host calls in all\n",
+                             0),
+            0u)
+      << ran.output;
+  std::filesystem::remove_all(folder);
+}
+
 namespace fs = std::filesystem;
 
 std::string fileBytes(const fs::path& file) {

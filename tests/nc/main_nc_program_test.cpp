@@ -188,9 +188,10 @@ TEST_F(MainProgram, CreateReadsClearsWritesAndShowsTheSheetInThatOrder) {
     const auto found = log.startingWith(prefix);
     return found.empty() ? -1 : log.indexOf(found.front());
   };
-  const int firstB = writes("NCﾌﾟﾛｸﾞﾗﾑ!B3.Value=");
-  const int firstD = writes("NCﾌﾟﾛｸﾞﾗﾑ!D3.Value=");
-  const int firstF = writes("NCﾌﾟﾛｸﾞﾗﾑ!F3.Value=");
+  // Each column's lines from row 3 go in block writes.
+  const int firstB = writes("NCﾌﾟﾛｸﾞﾗﾑ!B3:");
+  const int firstD = writes("NCﾌﾟﾛｸﾞﾗﾑ!D3:");
+  const int firstF = writes("NCﾌﾟﾛｸﾞﾗﾑ!F3:");
   EXPECT_EQ(select, 0);
   EXPECT_LT(select, unprotect);
   EXPECT_LT(unprotect, clear);
