@@ -22,6 +22,7 @@ class Adapter : public Model, public DispatchHolder {
  public:
   Adapter(ComPtr<IDispatch> d, std::string type) : host_(std::move(d), std::move(type)) {}
   IDispatch* dispatch() const override { return host_.dispatch(); }
+  bool isSameObject(const model::Object& other) const override { return sameHostObject(*this, other); }
 
  protected:
   LateBound host_;

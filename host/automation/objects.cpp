@@ -25,6 +25,7 @@ class UntypedObject : public model::Object, public DispatchHolder {
   explicit UntypedObject(IDispatch* d) : dispatch_(d) {}
   model::ObjectKind objectKind() const override { return model::ObjectKind::Other; }
   std::shared_ptr<model::Object> viewAs(model::ObjectKind kind) override { return adaptAs(kind, dispatch_); }
+  bool isSameObject(const model::Object& other) const override { return sameHostObject(*this, other); }
   IDispatch* dispatch() const override { return dispatch_.get(); }
 
  private:
@@ -96,6 +97,15 @@ int formObjectType(IDispatch* d) {
   for (auto it = entries.rbegin(); it != entries.rend(); ++it)
     if (it->identity == identity && !it->form.expired()) return it->objectType;
   return -1;
+}
+
+bool sameHostObject(const model::Object& a, const model::Object& b) {
+  IDispatch* x = dispatchOf(a);
+  IDispatch* y = dispatchOf(b);
+  if (!x || !y) return false;
+  if (x == y) return true;
+  IUnknown* identity = identityOf(x);
+  return identity && identity == identityOf(y);
 }
 
 IDispatch* dispatchOf(const model::Object& o) {

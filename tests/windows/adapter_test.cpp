@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "host/abi/binding.h"
 #include "host/automation/objects.h"
 #include "host/runtime/run.h"
 #include "tests/windows/fake_dispatch.h"
@@ -298,6 +299,37 @@ TEST_F(Adapter, TheApplicationKnowsItsWorkbookAndTheHostsMessageBox) {
   EXPECT_EQ(buttons, model::kMsgYesNoQuestion);
   EXPECT_EQ(title, std::nullopt);
   EXPECT_TRUE(app.calls().empty());
+}
+
+TEST_F(Adapter, AnObjectHandedInAgainIsTheSameObject) {
+  FakeDispatch book, other;
+  {
+    auto first = wrapDispatch(&book);
+    auto again = wrapDispatch(&book);
+    EXPECT_NE(first, again);
+    EXPECT_TRUE(model::sameObject(first.get(), again.get()));
+    EXPECT_TRUE(model::sameObject(view<model::Workbook>(book, ObjectKind::Workbook).get(), first.get()));
+    EXPECT_FALSE(model::sameObject(first.get(), wrapDispatch(&other).get()));
+  }
+  EXPECT_EQ(book.extraRefs(), 0);
+  EXPECT_EQ(other.extraRefs(), 0);
+}
+
+TEST_F(Adapter, BindingTheBoundWorkbookAgainKeepsTheModulesAsTheyAre) {
+  FakeDispatch book, app;
+  book.answer("Application", app);
+  const auto bind = [&] {
+    entry::Args args({Value::object(wrapDispatch(&book))});
+    abi::setThisWorkbook(args);
+  };
+  bind();
+  bind();
+  // The modules started once: the application was taken from the workbook once.
+  EXPECT_EQ(book.calls().size(), 1u);
+  entry::Args none({});
+  abi::tearDown(none);
+  EXPECT_EQ(book.extraRefs(), 0);
+  EXPECT_EQ(app.extraRefs(), 0);
 }
 
 TEST_F(Adapter, AClassThatCannotBeMadeFails) {
