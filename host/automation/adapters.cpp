@@ -16,18 +16,6 @@ namespace vel::automation {
 
 namespace {
 
-// A model class over a host object; DispatchHolder lets dispatchOf find it.
-template <class Model>
-class Adapter : public Model, public DispatchHolder {
- public:
-  Adapter(ComPtr<IDispatch> d, std::string type) : host_(std::move(d), std::move(type)) {}
-  IDispatch* dispatch() const override { return host_.dispatch(); }
-  bool isSameObject(const model::Object& other) const override { return sameHostObject(*this, other); }
-
- protected:
-  LateBound host_;
-};
-
 // The adapter of a call's object result; Nothing is null.
 template <class A, class... Extra>
 std::shared_ptr<A> orNull(ComPtr<IDispatch> d, Extra&&... extra) {

@@ -20,16 +20,13 @@ namespace {
 
 // A host object whose kind is not known yet: each view of it is a new
 // adapter with a reference of its own.
-class UntypedObject : public model::Object, public DispatchHolder {
+class UntypedObject final : public Adapter<model::Object> {
  public:
-  explicit UntypedObject(IDispatch* d) : dispatch_(d) {}
+  explicit UntypedObject(ComPtr<IDispatch> d) : Adapter(std::move(d), "Object") {}
   model::ObjectKind objectKind() const override { return model::ObjectKind::Other; }
-  std::shared_ptr<model::Object> viewAs(model::ObjectKind kind) override { return adaptAs(kind, dispatch_); }
-  bool isSameObject(const model::Object& other) const override { return sameHostObject(*this, other); }
-  IDispatch* dispatch() const override { return dispatch_.get(); }
-
- private:
-  ComPtr<IDispatch> dispatch_;
+  std::shared_ptr<model::Object> viewAs(model::ObjectKind kind) override {
+    return adaptAs(kind, host_.pointer());
+  }
 };
 
 // COM identity: the object's IUnknown, the same pointer through any of its
@@ -71,7 +68,7 @@ bool sameProgramId(const std::string& a, const char* b) {
 
 std::shared_ptr<model::Object> wrapDispatch(IDispatch* d) {
   if (!d) return nullptr;
-  return std::make_shared<UntypedObject>(d);
+  return std::make_shared<UntypedObject>(ComPtr<IDispatch>(d));
 }
 
 std::shared_ptr<model::Object> wrapUserForm(IDispatch* d, int objectType) {
@@ -99,14 +96,7 @@ int formObjectType(IDispatch* d) {
   return -1;
 }
 
-bool sameHostObject(const model::Object& a, const model::Object& b) {
-  IDispatch* x = dispatchOf(a);
-  IDispatch* y = dispatchOf(b);
-  if (!x || !y) return false;
-  if (x == y) return true;
-  IUnknown* identity = identityOf(x);
-  return identity && identity == identityOf(y);
-}
+const void* comIdentity(IDispatch* d) { return d ? identityOf(d) : nullptr; }
 
 IDispatch* dispatchOf(const model::Object& o) {
   const auto* holder = dynamic_cast<const DispatchHolder*>(&o);
@@ -125,7 +115,7 @@ std::shared_ptr<model::Object> createObject(const std::string& programId) {
          "cannot create " + programId + " (" + hresultText(FAILED(hr) ? hr : E_NOINTERFACE) + ")");
   if (sameProgramId(programId, "Shell.Application"))
     return adaptAs(model::ObjectKind::ShellApplication, std::move(d));
-  return std::make_shared<UntypedObject>(d.get());
+  return std::make_shared<UntypedObject>(std::move(d));
 }
 
 void freeAdapterState() {

@@ -30,9 +30,10 @@ std::shared_ptr<model::Object> wrapUserForm(IDispatch* d, int objectType);
 // The IDispatch behind an object of the adapter (borrowed); null for any
 // other object.
 IDispatch* dispatchOf(const model::Object& o);
-// Whether `a` and `b` are objects of the adapter over the same host object
-// (COM identity: the same IUnknown).
-bool sameHostObject(const model::Object& a, const model::Object& b);
+// The COM identity of a host object (its IUnknown), for
+// model::Object::identity; null when the object answers no IUnknown. Only
+// compared, never called: it stays valid while `d` is held.
+const void* comIdentity(IDispatch* d);
 
 // CreateObject(programId) of the host's macro language: the class the
 // program identifier names, through COM.

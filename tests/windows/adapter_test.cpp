@@ -9,6 +9,7 @@
 #include "host/automation/objects.h"
 #include "host/runtime/run.h"
 #include "tests/windows/fake_dispatch.h"
+#include "workbook/dialog_instances.h"
 
 namespace vel::automation {
 namespace {
@@ -313,6 +314,26 @@ TEST_F(Adapter, AnObjectHandedInAgainIsTheSameObject) {
   }
   EXPECT_EQ(book.extraRefs(), 0);
   EXPECT_EQ(other.extraRefs(), 0);
+}
+
+// A dialog's events each hand in the form anew; they must find the one
+// instance behind it.
+TEST_F(Adapter, EveryEventOfADialogFindsItsOneInstance) {
+  struct Dialog {
+    explicit Dialog(std::shared_ptr<model::UserForm> f) : f(std::move(f)) {}
+    model::UserForm& form() { return *f; }
+    std::shared_ptr<model::UserForm> f;
+  };
+  FakeDispatch form;
+  {
+    workbook::DialogInstances<Dialog> dialogs;
+    const auto event = [&] { return Value::object(wrapDispatch(&form)); };
+    auto opened = dialogs.initialized(event());
+    EXPECT_EQ(dialogs.of(event()), opened);
+    EXPECT_EQ(dialogs.terminated(event()), opened);
+    EXPECT_EQ(dialogs.defaultInstance, nullptr);
+  }
+  EXPECT_EQ(form.extraRefs(), 0);
 }
 
 TEST_F(Adapter, BindingTheBoundWorkbookAgainKeepsTheModulesAsTheyAre) {
