@@ -36,6 +36,10 @@ std::string noMemberText(std::string_view member, std::string_view name, HRESULT
          hresultText(hr) + ")";
 }
 
+std::string callFailedText(std::string_view member, HRESULT hr) {
+  return "the host's call " + std::string(member) + " failed (" + hresultText(hr) + ")";
+}
+
 [[noreturn]] void hostFailure(const std::string& text) { fail(ErrorNumber::HostCall, text); }
 
 // The member's DISPID followed by those of the named arguments.
@@ -72,7 +76,7 @@ std::vector<DISPID> dispids(IDispatch* d, const std::string& type, std::string_v
       }
     if (hr == DISP_E_UNKNOWNNAME || hr == DISP_E_MEMBERNOTFOUND)
       hostFailure(noMemberText(member, unknown, hr));
-    hostFailure("the host's call " + std::string(member) + " failed (" + hresultText(hr) + ")");
+    hostFailure(callFailedText(member, hr));
   }
   std::lock_guard lock(cacheMutex);
   cacheState.get().ids.emplace(std::move(key), out);
@@ -133,7 +137,7 @@ std::string failureText(std::string_view member, HRESULT hr, ExcepInfo& e) {
     if (e.info.scode != 0) hr = e.info.scode;
   }
   if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME) return noMemberText(member, member, hr);
-  return "the host's call " + std::string(member) + " failed (" + hresultText(hr) + ")";
+  return callFailedText(member, hr);
 }
 
 Value valueOf(const VARIANT& v) { return fromVariant(v, wrapDispatch); }
