@@ -294,7 +294,7 @@ std::shared_ptr<model::UserForm> formOf(const Value& v) {
 // The instance of a form, made when there is none yet.
 std::shared_ptr<StandardProfileDialog> instanceOf(const std::shared_ptr<model::UserForm>& form) {
   auto& instances = standardProfileDialogState().instances;
-  auto& slot = instances[form.get()];
+  auto& slot = instances[form->identity()];
   if (!slot) slot = std::make_shared<StandardProfileDialog>(form);
   return slot;
 }
@@ -312,7 +312,7 @@ void onStandardProfileDialogInitialize(const Value& form) {
 void onStandardProfileDialogTerminate(const Value& form) {
   auto f = formOf(form);
   auto& state = standardProfileDialogState();
-  auto it = state.instances.find(f.get());
+  auto it = state.instances.find(f->identity());
   if (it == state.instances.end()) return;
   std::shared_ptr<StandardProfileDialog> instance = it->second;
   instance->freeTexts();

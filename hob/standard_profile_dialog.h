@@ -78,7 +78,8 @@ class StandardProfileDialog {
 // The dialog instances the host has made, by their form, and the default
 // instance: made on first use, forgotten when the dialog closes.
 struct StandardProfileDialogState {
-  std::map<const model::Object*, std::shared_ptr<StandardProfileDialog>> instances;
+  // By the host form's identity (model::Object::identity).
+  std::map<const void*, std::shared_ptr<StandardProfileDialog>> instances;
   std::shared_ptr<StandardProfileDialog> defaultInstance;
 };
 StandardProfileDialogState& standardProfileDialogState();

@@ -211,7 +211,7 @@ std::shared_ptr<model::UserForm> formOf(const Value& v) {
 }
 
 std::shared_ptr<RoughPassPlacementDialog> instanceOf(const std::shared_ptr<model::UserForm>& form) {
-  auto& slot = roughPassDialogState().instances[form.get()];
+  auto& slot = roughPassDialogState().instances[form->identity()];
   if (!slot) slot = std::make_shared<RoughPassPlacementDialog>(form);
   return slot;
 }
@@ -232,7 +232,7 @@ void onRoughPassPlacementDialogInitialize(const Value& form) {
 void onRoughPassPlacementDialogTerminate(const Value& form) {
   auto f = formOf(form);
   auto& state = roughPassDialogState();
-  auto it = state.instances.find(f.get());
+  auto it = state.instances.find(f->identity());
   if (it == state.instances.end()) return;
   if (state.defaultInstance == it->second) state.defaultInstance.reset();
   state.instances.erase(it);

@@ -100,7 +100,8 @@ class RoughPassPlacementDialog {
 };
 
 struct RoughPassDialogState {
-  std::map<const model::Object*, std::shared_ptr<RoughPassPlacementDialog>> instances;
+  // By the host form's identity (model::Object::identity).
+  std::map<const void*, std::shared_ptr<RoughPassPlacementDialog>> instances;
   std::shared_ptr<RoughPassPlacementDialog> defaultInstance;
 };
 RoughPassDialogState& roughPassDialogState();

@@ -199,7 +199,8 @@ void onNavigationMenuInitialize(const Value& form) {
 
 void onNavigationMenuTerminate(const Value& form) {
   auto& state = runCommandState();
-  if (form.isObject() && state.navigationMenu && form.rawObject() == state.navigationMenu)
+  if (form.isObject() && state.navigationMenu &&
+      model::sameObject(form.rawObject().get(), state.navigationMenu.get()))
     state.navigationMenu.reset();
 }
 

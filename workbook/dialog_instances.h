@@ -29,11 +29,12 @@ std::shared_ptr<model::UserForm> createDialogForm(int objectType, const std::str
 
 template <class Dialog>
 struct DialogInstances {
-  std::map<const model::Object*, std::shared_ptr<Dialog>> instances;
+  // By the host form's identity (model::Object::identity).
+  std::map<const void*, std::shared_ptr<Dialog>> instances;
   std::shared_ptr<Dialog> defaultInstance;
 
   std::shared_ptr<Dialog> of(const std::shared_ptr<model::UserForm>& form) {
-    auto& slot = instances[form.get()];
+    auto& slot = instances[form->identity()];
     if (!slot) slot = std::make_shared<Dialog>(form);
     return slot;
   }
@@ -49,7 +50,7 @@ struct DialogInstances {
   // Terminate: the instance is released with its form. Answers the
   // instance that went (null when the form was unknown).
   std::shared_ptr<Dialog> terminated(const Value& form) {
-    auto it = instances.find(dialogFormOf(form).get());
+    auto it = instances.find(dialogFormOf(form)->identity());
     if (it == instances.end()) return nullptr;
     auto gone = it->second;
     if (defaultInstance == gone) defaultInstance.reset();
@@ -77,7 +78,7 @@ struct DialogInstances {
     *this = DialogInstances{};
     if (!shown) return;
     defaultInstance = dialog;
-    instances[&dialog->form()] = dialog;
+    instances[dialog->form().identity()] = dialog;
   }
 };
 

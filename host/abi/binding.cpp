@@ -55,7 +55,7 @@ Value setThisWorkbook(entry::Args& args) {
     terminateModules();
     return Value();
   }
-  if (b.modulesInitialized && b.workbook == workbook) return Value();
+  if (b.modulesInitialized && model::sameObject(b.workbook.get(), workbook.get())) return Value();
   terminateModules();
   // Binding initialises the runtime that is part of this library; nothing
   // is unpacked or loaded from elsewhere.

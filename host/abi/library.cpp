@@ -2,6 +2,9 @@
 #include "host/entry/entry.h"
 #include "host/runtime/run.h"
 #include "include/velcalc.h"
+#if defined(_WIN32)
+#include "host/automation/objects.h"
+#endif
 
 extern "C" void VEL_CALL TearDown(VelArg* result, VelArg* args, int32_t argCount);
 
@@ -13,6 +16,9 @@ struct UnloadTearDown {
     // What the library keeps until it is unloaded goes with it.
     vel::entry::freeHandleTable();
     vel::freeLibraryState();
+#if defined(_WIN32)
+    vel::automation::freeAdapterState();
+#endif
   }
 } unloadTearDown;
 

@@ -80,7 +80,18 @@ class VEL_VISIBLE Object {
   // in as an argument) can be taken as the kind its use needs; null when it
   // cannot be that kind.
   virtual std::shared_ptr<Object> viewAs(ObjectKind) { return nullptr; }
+  // The host object this stands for: two wrappers of one host object
+  // answer the same. A late-bound host hands the same object in again as a
+  // new wrapper, so the host's identity counts, not the wrapper's. Valid
+  // while this object lives.
+  virtual const void* identity() const { return this; }
 };
+
+// The same host object (both null counts as the same).
+inline bool sameObject(const Object* a, const Object* b) {
+  if (!a || !b) return a == b;
+  return a->identity() == b->identity();
+}
 
 // A host object handed in as a value taken as `kind`; null when it is not
 // one (or is null).
