@@ -1,6 +1,10 @@
 #include "hostsim/session.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include "host/abi/vel_value.h"
 #include "hostsim/event_wiring.h"
@@ -81,6 +85,59 @@ void registerDefaultFormFactory(int objectType, FormFactory factory) {
 
 // ---- LoadedLibrary --------------------------------------------------------------
 
+#ifdef _WIN32
+
+namespace {
+
+std::string lastErrorText() {
+  const DWORD code = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+      0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string wide(reinterpret_cast<const char16_t*>(text ? text : L""), n);
+  if (text) LocalFree(text);
+  while (!wide.empty() && (wide.back() == u'\r' || wide.back() == u'\n' || wide.back() == u' ')) wide.pop_back();
+  std::string out;
+  try {
+    out = utf16ToUtf8(wide);
+  } catch (...) {
+  }
+  return out.empty() ? "error " + std::to_string(code) : out;
+}
+
+}  // namespace
+
+LoadedLibrary::LoadedLibrary(const std::string& path) {
+  const std::u16string wide = utf8ToUtf16(path);
+  handle_ = LoadLibraryW(reinterpret_cast<const wchar_t*>(wide.c_str()));
+  if (!handle_) fail(ErrorNumber::HostCall, "cannot load " + path + ": " + lastErrorText());
+  findEntry_ = reinterpret_cast<VelEntry(VEL_CALL*)(const char*)>(symbol("velFindEntry"));
+  if (!findEntry_) {
+    FreeLibrary(static_cast<HMODULE>(handle_));
+    handle_ = nullptr;
+    fail(ErrorNumber::HostCall, path + " has no velFindEntry");
+  }
+}
+
+LoadedLibrary::~LoadedLibrary() {
+  if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
+}
+
+void* LoadedLibrary::symbol(const std::string& name) const {
+  auto module = static_cast<HMODULE>(handle_);
+  if (FARPROC p = GetProcAddress(module, name.c_str())) return reinterpret_cast<void*>(p);
+#ifndef _WIN64
+  // The 32-bit DLL exports its stdcall functions as name@<argument bytes>.
+  for (int bytes = 0; bytes <= 16; bytes += 4)
+    if (FARPROC p = GetProcAddress(module, (name + "@" + std::to_string(bytes)).c_str()))
+      return reinterpret_cast<void*>(p);
+#endif
+  return nullptr;
+}
+
+#else
+
 LoadedLibrary::LoadedLibrary(const std::string& path) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) {
@@ -99,9 +156,11 @@ LoadedLibrary::~LoadedLibrary() {
   if (handle_) dlclose(handle_);
 }
 
-VelEntry LoadedLibrary::find(const std::string& entryName) const { return findEntry_(entryName.c_str()); }
-
 void* LoadedLibrary::symbol(const std::string& name) const { return dlsym(handle_, name.c_str()); }
+
+#endif
+
+VelEntry LoadedLibrary::find(const std::string& entryName) const { return findEntry_(entryName.c_str()); }
 
 EntryResolver LoadedLibrary::resolver() const {
   return [this](const std::string& name) { return find(name); };

@@ -18,7 +18,8 @@ namespace vel::hostsim {
 
 using EntryResolver = std::function<VelEntry(const std::string& name)>;
 
-// A built velcalc64.so / velcalc32.so loaded by path; unloaded by the destructor.
+// A built velcalc64.so / velcalc32.so (velcalc64.dll / velcalc32.dll on
+// Windows, the path as given, UTF-8) loaded by path; unloaded by the destructor.
 class LoadedLibrary {
  public:
   explicit LoadedLibrary(const std::string& path);  // fails (vel::Failure) when it cannot load
@@ -28,14 +29,15 @@ class LoadedLibrary {
 
   // An entry by table name, through the library's own velFindEntry; null when none.
   VelEntry find(const std::string& entryName) const;
-  // An exported symbol by name; null when none.
+  // An exported symbol by name (on 32-bit Windows also its stdcall name,
+  // name@<argument bytes>); null when none.
   void* symbol(const std::string& name) const;
   // find() as a resolver; the library must outlive its use.
   EntryResolver resolver() const;
 
  private:
-  void* handle_ = nullptr;
-  VelEntry (*findEntry_)(const char*) = nullptr;
+  void* handle_ = nullptr;  // the dlopen handle, or the HMODULE on Windows
+  VelEntry(VEL_CALL* findEntry_)(const char*) = nullptr;
 };
 
 class Session;
