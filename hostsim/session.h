@@ -65,7 +65,8 @@ class Session {
   std::shared_ptr<Worksheet> sheet(const std::string& name) { return workbook_->sheet(name); }
 
   // registerHostService for writeDebugLine, createUserObject, unloadDialog
-  // and createAutomationObject; registerDocumentObject for every typed
+  // and createAutomationObject (on Windows also messageBox, and the
+  // services given by address as numbers); registerDocumentObject for every typed
   // sheet and 2 for the workbook; then SetThisWorkbook(workbook).
   void bind();
   void unbind();    // SetThisWorkbook without a workbook
@@ -102,21 +103,36 @@ class Session {
 
   static Session* current();
 
-  // The host services behind the C callbacks.
+  // The host services behind the C callbacks (on Windows, Variant
+  // callbacks that serve the objects through IDispatch).
+  std::shared_ptr<ScriptedForm> makeUserObject(int objectType);  // null: no dialog of that type
+  std::shared_ptr<model::Object> makeAutomationObject(const std::string& programId);  // null: none
   void* createUserObject(int objectType);
   void* createAutomationObject(const std::string& programId);
   void unloadDialog(void* dialog);
-  void writeDebugLine(const std::string& line) { debugLines_.push_back(line); }
+  void writeDebugLine(const std::string& line) {
+    debugLines_.push_back(line);
+    debugHistory_.push_back(line);
+  }
+  // Every debug line of the session, clearDebugLines notwithstanding.
+  const std::vector<std::string>& debugHistory() const { return debugHistory_; }
 
  private:
   VelEntry entry(const std::string& name);
-  void callRaw(const std::string& name, std::vector<VelValue>& args);
+#ifdef _WIN32
+  using RawArg = VARIANT;
+#else
+  using RawArg = VelValue;
+#endif
+  // Calls an entry with arguments the session made itself (binding,
+  // tear-down); it releases them.
+  void callRaw(const std::string& name, std::vector<RawArg>& args);
   Value callInto(const std::string& entryName, const std::vector<Value>& args, std::vector<Value>* writeBack);
 
   EntryResolver resolve_;
   std::shared_ptr<Workbook> workbook_;
   std::map<std::string, VelEntry> entries_;
-  std::vector<std::string> debugLines_;
+  std::vector<std::string> debugLines_, debugHistory_;
   std::map<int, FormFactory> factories_;
   std::vector<std::shared_ptr<ScriptedForm>> forms_;
   std::vector<std::shared_ptr<model::Object>> automationObjects_;
