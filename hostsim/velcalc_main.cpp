@@ -5,7 +5,11 @@
 //   velcalc call Class.Member [--set Prop=Value]... ARG...
 //                                                  creates the object, sets properties,
 //                                                  calls the member, releases the object
-//   velcalc run JOB                                runs a job file (see below)
+//   velcalc run [--dump-cells FILE] JOB            runs a job file (see below); with
+//                                                  --dump-cells, then writes every
+//                                                  non-empty cell, message box and debug
+//                                                  line to FILE (see dumpSession in
+//                                                  hostsim/job.h), to compare two runs
 //   velcalc list                                   lists the entry table
 //
 // Options before the command: --library PATH (another build of the library).
@@ -21,6 +25,14 @@
 #include <vector>
 
 #include "hostsim/hostsim.h"
+#include "hostsim/paths.h"
+
+#ifdef _WIN32
+#include <shellapi.h>
+#include <windows.h>
+
+#include "host/runtime/utf16.h"
+#endif
 
 #ifndef VELCALC_LIBRARY_PATH
 #define VELCALC_LIBRARY_PATH "velcalc64.so"
@@ -48,9 +60,27 @@ Value callMember(Session& session, const std::string& entry,
   return result;
 }
 
+// The command line as UTF-8 texts (on Windows from its UTF-16 form, since
+// the narrow one is in the ANSI code page).
+std::vector<std::string> commandLine(int argc, char** argv) {
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> out;
+  for (int i = 1; wide && i < count; ++i)
+    out.push_back(vel::utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
+  if (wide) LocalFree(wide);
+  return out;
+#else
+  return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
 int usage() {
   std::cerr << "usage: velcalc [--library PATH] call ENTRY [--set Prop=Value]... ARG...\n"
-               "       velcalc [--library PATH] run JOB\n"
+               "       velcalc [--library PATH] run [--dump-cells FILE] JOB\n"
                "       velcalc [--library PATH] list\n";
   return 2;
 }
@@ -58,7 +88,13 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args;
+  try {
+    args = commandLine(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "velcalc: " << e.what() << "\n";
+    return 2;
+  }
   std::string library = VELCALC_LIBRARY_PATH;
   if (args.size() >= 2 && args[0] == "--library") {
     library = args[1];
@@ -68,8 +104,12 @@ int main(int argc, char** argv) {
   try {
     vel::hostsim::LoadedLibrary lib(library);
     if (args[0] == "list") {
-      auto count = reinterpret_cast<int32_t (*)()>(lib.symbol("velEntryCount"));
-      auto name = reinterpret_cast<const char* (*)(int32_t)>(lib.symbol("velEntryName"));
+      auto count = reinterpret_cast<int32_t(VEL_CALL*)()>(lib.symbol("velEntryCount"));
+      auto name = reinterpret_cast<const char*(VEL_CALL*)(int32_t)>(lib.symbol("velEntryName"));
+      if (!count || !name) {
+        std::cerr << "velcalc: " << library << " has no entry table\n";
+        return 1;
+      }
       for (int32_t i = 0; i < count(); ++i) std::cout << name(i) << "\n";
       return 0;
     }
@@ -99,13 +139,22 @@ int main(int argc, char** argv) {
         result = session.call(entry, in);
       }
       std::cout << resultText(result) << "\n";
-    } else if (args[0] == "run" && args.size() == 2) {
-      std::ifstream job(args[1]);
+    } else if (args[0] == "run" && (args.size() == 2 || (args.size() == 4 && args[1] == "--dump-cells"))) {
+      const std::string& jobName = args.back();
+      std::ifstream job(vel::hostsim::utf8Path(jobName));
       if (!job) {
-        std::cerr << "velcalc: cannot read " << args[1] << "\n";
+        std::cerr << "velcalc: cannot read " << jobName << "\n";
         rc = 2;
       } else {
-        rc = vel::hostsim::runJob(session, job, args[1], std::cout, std::cerr);
+        rc = vel::hostsim::runJob(session, job, jobName, std::cout, std::cerr);
+        if (args.size() == 4) {
+          std::ofstream dump(vel::hostsim::utf8Path(args[2]), std::ios::binary);
+          vel::hostsim::dumpSession(session, dump);
+          if (!dump) {
+            std::cerr << "velcalc: cannot write " << args[2] << "\n";
+            rc = 2;
+          }
+        }
       }
     } else {
       rc = usage();
