@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -142,11 +143,6 @@ struct Part : PartBase {
   int index;
 };
 
-template <class T>
-T& owner(Call& c) {
-  return *c.self<Part<T>>().owner;
-}
-
 // The sort settings of a list object, kept between Get Sort calls as the
 // host keeps them with the table.
 struct SortState : model::Object {
@@ -175,10 +171,104 @@ Value part(const Kind& kind, std::shared_ptr<T> o, int index = 0) {
 
 const Kind& kindOf(const model::Object& o);
 
-// ---- the member tables -----------------------------------------------------------
+// ---- member builders ---------------------------------------------------------------
 
 Value noValue() { return Value(); }
 
+// The object a member acts on: the served object, or the one a helper
+// belongs to.
+template <class T>
+T& target(Call& c) {
+  if (auto* p = dynamic_cast<Part<T>*>(&c.self<model::Object>())) return *p->owner;
+  return c.self<T>();
+}
+
+// A member's argument or put value as the type its model call takes.
+template <class A>
+auto argument(Call& c, std::size_t i) {
+  using D = std::remove_cvref_t<A>;
+  if constexpr (std::is_same_v<D, bool>)
+    return c.boolean(i);
+  else if constexpr (std::is_same_v<D, double>)
+    return c.number(i);
+  else if constexpr (std::is_same_v<D, std::string>)
+    return c.text(i);
+  else if constexpr (std::is_same_v<D, Value>)
+    return c.value(i);
+  else
+    return static_cast<D>(c.integer(i));
+}
+
+// A model call's result as the host answers it.
+template <class R>
+Value answer(R r) {
+  if constexpr (std::is_same_v<R, bool>)
+    return boolean(r);
+  else if constexpr (std::is_same_v<R, double>)
+    return Value::number(r);
+  else if constexpr (std::is_same_v<R, std::string>)
+    return text(std::move(r));
+  else if constexpr (std::is_same_v<R, Value>)
+    return r;
+  else if constexpr (std::is_integral_v<R>)
+    return integer(static_cast<int>(r));
+  else
+    return object(std::move(r));
+}
+
+template <class T, class R>
+Handler getter(R (T::*get)()) {
+  return [get](Call& c) { return answer<R>((target<T>(c).*get)()); };
+}
+template <class T, class R>
+Handler getter(R (T::*get)() const) {
+  return [get](Call& c) { return answer<R>((target<T>(c).*get)()); };
+}
+template <class T, class A>
+Handler setter(void (T::*set)(A)) {
+  return [set](Call& c) {
+    (target<T>(c).*set)(argument<A>(c, kPut));
+    return noValue();
+  };
+}
+// A method of the model without arguments.
+template <class T>
+Handler action(void (T::*f)()) {
+  return [f](Call& c) {
+    (target<T>(c).*f)();
+    return noValue();
+  };
+}
+// A model call of one argument (a collection's Item, a method).
+template <class T, class R, class A>
+Handler with(R (T::*f)(A)) {
+  return [f](Call& c) {
+    if constexpr (std::is_void_v<R>) {
+      (target<T>(c).*f)(argument<A>(c, 0));
+      return noValue();
+    } else {
+      return answer<R>((target<T>(c).*f)(argument<A>(c, 0)));
+    }
+  };
+}
+template <class T, class R, class A, class B>
+Handler with(R (T::*f)(A, B)) {
+  return [f](Call& c) { return answer<R>((target<T>(c).*f)(argument<A>(c, 0), argument<B>(c, 1))); };
+}
+// A helper of `kind` over the member's object.
+template <class T>
+Handler helper(const Kind& kind) {
+  return [&kind](Call& c) { return part(kind, c.shared<T>()); };
+}
+// A setting the stand-in takes and ignores (the sort's Header, MatchCase).
+Handler ignored() {
+  return [](Call& c) {
+    c.value(kPut);
+    return noValue();
+  };
+}
+
+// Rows(5), Rows("14:20"), Columns(3), Columns("X:X").
 std::string rowsText(const Value& v) {
   if (v.isText()) return v.rawText();
   const int n = toInt32(v);
@@ -191,6 +281,24 @@ std::string columnsText(const Value& v) {
   return letters + ":" + letters;
 }
 
+// A Range of the same sheet as `r`, `rows` x `columns` from its first cell.
+std::shared_ptr<model::Range> resized(const model::Range& r, int rows, int columns) {
+  const hostsim::Range& h = hostRange(r);
+  CellRect a = h.areas().front();
+  if (rows < 1 || columns < 1) fail(ErrorNumber::HostCall, "Resize to no cells");
+  a.bottom = a.top + rows - 1;
+  a.right = a.left + columns - 1;
+  checkCell(a.bottom, a.right);
+  return std::make_shared<hostsim::Range>(h.sharedSheet(), std::vector<CellRect>{a});
+}
+
+// ---- the member tables -----------------------------------------------------------
+
+using model::Application, model::Workbook, model::Worksheet, model::Range, model::Validation,
+    model::ChartObject, model::Chart, model::Axis, model::Series, model::LineFormat, model::ListObject,
+    model::Window, model::UserForm, model::Control, model::FileDialog, model::Folder,
+    model::WorksheetFunctions;
+
 extern const Kind kWorksheetFunction, kSheets, kSheetCells, kSheetRows, kSheetColumns, kProtection,
     kListObjects, kHyperlinks, kOleObject, kRangeCells, kRangeRows, kRangeColumns, kAreas, kInterior, kFont,
     kBorders, kBorder, kChartFormat, kColorFormat, kSort, kSortFields, kSelectedItems, kFolderItem, kControls;
@@ -198,121 +306,88 @@ extern const Kind kWorksheetFunction, kSheets, kSheetCells, kSheetRows, kSheetCo
 const Kind kApplication{
     L"Application",
     {
-        {L"ActiveSheet", {}, [](Call& c) { return object(c.self<model::Application>().activeSheet()); }},
-        {L"Sheets",
-         {L"Index"},
-         [](Call& c) { return object(c.self<model::Application>().sheet(c.text(0))); }},
-        {L"Range", {L"Cell1"}, [](Call& c) { return object(c.self<model::Application>().range(c.text(0))); }},
-        {L"ActiveCell", {}, [](Call& c) { return object(c.self<model::Application>().activeCell()); }},
-        {L"ActiveChart", {}, [](Call& c) { return object(c.self<model::Application>().activeChart()); }},
-        {L"ActiveWindow", {}, [](Call& c) { return object(c.self<model::Application>().activeWindow()); }},
+        {L"ActiveSheet", {}, getter(&Application::activeSheet)},
+        {L"Sheets", {L"Index"}, with(&Application::sheet)},
+        {L"Range", {L"Cell1"}, with(&Application::range)},
+        {L"ActiveCell", {}, getter(&Application::activeCell)},
+        {L"ActiveChart", {}, getter(&Application::activeChart)},
+        {L"ActiveWindow", {}, getter(&Application::activeWindow)},
         {L"Selection",
          {},
          [](Call& c) {
-           auto& app = c.self<model::Application>();
+           auto& app = c.self<Application>();
            if (auto series = app.selectedSeries()) return object(series);
            return object(app.selectedRange());
          }},
-        {L"EnableEvents",
-         {},
-         [](Call& c) { return boolean(c.self<model::Application>().enableEvents()); },
-         [](Call& c) {
-           c.self<model::Application>().setEnableEvents(c.boolean(kPut));
-           return noValue();
-         }},
+        {L"EnableEvents", {}, getter(&Application::enableEvents), setter(&Application::setEnableEvents)},
         {L"ScreenUpdating",
          {},
-         [](Call& c) { return boolean(c.self<model::Application>().screenUpdating()); },
-         [](Call& c) {
-           c.self<model::Application>().setScreenUpdating(c.boolean(kPut));
-           return noValue();
-         }},
-        {L"Calculation",
-         {},
-         [](Call& c) { return integer(c.self<model::Application>().calculation()); },
-         [](Call& c) {
-           c.self<model::Application>().setCalculation(c.integer(kPut));
-           return noValue();
-         }},
-        {L"Calculate",
-         {},
-         [](Call& c) {
-           c.self<model::Application>().calculate();
-           return noValue();
-         }},
+         getter(&Application::screenUpdating),
+         setter(&Application::setScreenUpdating)},
+        {L"Calculation", {}, getter(&Application::calculation), setter(&Application::setCalculation)},
+        {L"Calculate", {}, action(&Application::calculate)},
         {L"Intersect",
          {L"Arg1", L"Arg2"},
          [](Call& c) {
-           auto a = c.object<model::Range>(0, ObjectKind::Range);
-           auto b = c.object<model::Range>(1, ObjectKind::Range);
-           return object(c.self<model::Application>().intersect(*a, *b));
+           auto a = c.object<Range>(0, ObjectKind::Range);
+           auto b = c.object<Range>(1, ObjectKind::Range);
+           return object(c.self<Application>().intersect(*a, *b));
          }},
-        {L"WorksheetFunction",
-         {},
-         [](Call& c) { return part(kWorksheetFunction, c.shared<model::Application>()); }},
-        {L"FileDialog",
-         {L"FileDialogType"},
-         [](Call& c) { return object(c.self<model::Application>().fileDialog(c.integer(0))); }},
+        {L"WorksheetFunction", {}, helper<Application>(kWorksheetFunction)},
+        {L"FileDialog", {L"FileDialogType"}, with(&Application::fileDialog)},
     }};
 
-model::WorksheetFunctions& functions(Call& c) { return owner<model::Application>(c).worksheetFunction(); }
+// A worksheet function of one range.
+Handler ofRange(double (WorksheetFunctions::*f)(const Range&)) {
+  return [f](Call& c) {
+    auto& functions = target<Application>(c).worksheetFunction();
+    return Value::number((functions.*f)(*c.object<Range>(0, ObjectKind::Range)));
+  };
+}
+Handler rounding(double (WorksheetFunctions::*f)(double, int)) {
+  return [f](Call& c) {
+    auto& functions = target<Application>(c).worksheetFunction();
+    return Value::number((functions.*f)(c.number(0), c.integer(1)));
+  };
+}
 
 const Kind kWorksheetFunction{
     L"WorksheetFunction",
     {
-        {L"Count",
+        {L"Count", {L"Arg1"}, ofRange(&WorksheetFunctions::count)},
+        {L"CountA", {L"Arg1"}, ofRange(&WorksheetFunctions::countA)},
+        {L"Min", {L"Arg1"}, ofRange(&WorksheetFunctions::min)},
+        {L"Max", {L"Arg1"}, ofRange(&WorksheetFunctions::max)},
+        {L"RoundUp", {L"Arg1", L"Arg2"}, rounding(&WorksheetFunctions::roundUp)},
+        {L"RoundDown", {L"Arg1", L"Arg2"}, rounding(&WorksheetFunctions::roundDown)},
+        {L"Transpose",
          {L"Arg1"},
-         [](Call& c) {
-           return Value::number(functions(c).count(*c.object<model::Range>(0, ObjectKind::Range)));
-         }},
-        {L"CountA",
-         {L"Arg1"},
-         [](Call& c) {
-           return Value::number(functions(c).countA(*c.object<model::Range>(0, ObjectKind::Range)));
-         }},
-        {L"Min",
-         {L"Arg1"},
-         [](Call& c) {
-           return Value::number(functions(c).min(*c.object<model::Range>(0, ObjectKind::Range)));
-         }},
-        {L"Max",
-         {L"Arg1"},
-         [](Call& c) {
-           return Value::number(functions(c).max(*c.object<model::Range>(0, ObjectKind::Range)));
-         }},
-        {L"RoundUp",
-         {L"Arg1", L"Arg2"},
-         [](Call& c) { return Value::number(functions(c).roundUp(c.number(0), c.integer(1))); }},
-        {L"RoundDown",
-         {L"Arg1", L"Arg2"},
-         [](Call& c) { return Value::number(functions(c).roundDown(c.number(0), c.integer(1))); }},
-        {L"Transpose", {L"Arg1"}, [](Call& c) { return functions(c).transpose(c.value(0)); }},
+         [](Call& c) { return target<Application>(c).worksheetFunction().transpose(c.value(0)); }},
     }};
 
-const Kind kWorkbook{
-    L"Workbook",
-    {
-        {L"Application", {}, [](Call& c) { return object(c.self<model::Workbook>().application()); }},
-        {L"Path", {}, [](Call& c) { return text(c.self<model::Workbook>().path()); }},
-        {L"Name", {}, [](Call& c) { return text(c.self<model::Workbook>().name()); }},
-        {L"Worksheets",
-         {L"Index"},
-         [](Call& c) {
-           if (!c.has(0)) return part(kSheets, c.shared<model::Workbook>());
-           return object(c.self<model::Workbook>().worksheet(c.text(0)));
-         }},
-    }};
+const Kind kWorkbook{L"Workbook",
+                     {
+                         {L"Application", {}, getter(&Workbook::application)},
+                         {L"Path", {}, getter(&Workbook::path)},
+                         {L"Name", {}, getter(&Workbook::name)},
+                         {L"Worksheets",
+                          {L"Index"},
+                          [](Call& c) {
+                            if (!c.has(0)) return part(kSheets, c.shared<Workbook>());
+                            return object(c.self<Workbook>().worksheet(c.text(0)));
+                          }},
+                     }};
 
 const Kind kSheets{
     L"Sheets",
     {
         {L"Count",
          {},
-         [](Call& c) { return integer(static_cast<int>(owner<model::Workbook>(c).worksheets().size())); }},
+         [](Call& c) { return integer(static_cast<int>(target<Workbook>(c).worksheets().size())); }},
         {L"Item",
          {L"Index"},
          [](Call& c) {
-           auto& book = owner<model::Workbook>(c);
+           auto& book = target<Workbook>(c);
            if (c.value(0).isText()) return object(book.worksheet(c.text(0)));
            const auto all = book.worksheets();
            const int i = c.integer(0);
@@ -325,18 +400,18 @@ const Kind kSheets{
 const Kind kWorksheet{
     L"Worksheet",
     {
-        {L"Name", {}, [](Call& c) { return text(c.self<model::Worksheet>().name()); }},
+        {L"Name", {}, getter(&Worksheet::name)},
         {L"Range",
          {L"Cell1", L"Cell2"},
          [](Call& c) {
-           auto& sheet = c.self<model::Worksheet>();
+           auto& sheet = c.self<Worksheet>();
            if (!c.has(1)) return object(sheet.range(c.text(0)));
-           return object(sheet.range(*c.object<model::Range>(0, ObjectKind::Range),
-                                     *c.object<model::Range>(1, ObjectKind::Range)));
+           return object(
+               sheet.range(*c.object<Range>(0, ObjectKind::Range), *c.object<Range>(1, ObjectKind::Range)));
          }},
-        {L"Cells", {}, [](Call& c) { return part(kSheetCells, c.shared<model::Worksheet>()); }},
-        {L"Columns", {}, [](Call& c) { return part(kSheetColumns, c.shared<model::Worksheet>()); }},
-        {L"Rows", {}, [](Call& c) { return part(kSheetRows, c.shared<model::Worksheet>()); }},
+        {L"Cells", {}, helper<Worksheet>(kSheetCells)},
+        {L"Columns", {}, helper<Worksheet>(kSheetColumns)},
+        {L"Rows", {}, helper<Worksheet>(kSheetRows)},
         {L"Protect",
          {L"Password", L"DrawingObjects", L"Contents", L"Scenarios", L"UserInterfaceOnly",
           L"AllowFormattingCells", L"AllowFormattingColumns", L"AllowFormattingRows",
@@ -350,434 +425,222 @@ const Kind kWorksheet{
            o.allowFormattingRows = flag(7);
            o.allowSorting = flag(13);
            o.allowFiltering = flag(14);
-           c.self<model::Worksheet>().protect(o);
+           c.self<Worksheet>().protect(o);
            return noValue();
          }},
-        {L"Unprotect",
-         {L"Password"},
-         [](Call& c) {
-           c.self<model::Worksheet>().unprotect();
-           return noValue();
-         }},
-        {L"ProtectContents", {}, [](Call& c) { return boolean(c.self<model::Worksheet>().isProtected()); }},
-        {L"Protection", {}, [](Call& c) { return part(kProtection, c.shared<model::Worksheet>()); }},
+        {L"Unprotect", {L"Password"}, action(&Worksheet::unprotect)},
+        {L"ProtectContents", {}, getter(&Worksheet::isProtected)},
+        {L"Protection", {}, helper<Worksheet>(kProtection)},
         {L"Visible",
          {},
-         [](Call& c) { return integer(c.self<model::Worksheet>().visible()); },
+         getter(&Worksheet::visible),
          [](Call& c) {
            const Value& v = c.value(kPut);
-           c.self<model::Worksheet>().setVisible(v.type() == ValueType::Boolean ? (v.rawBool() ? -1 : 0)
-                                                                                : c.integer(kPut));
+           c.self<Worksheet>().setVisible(v.type() == ValueType::Boolean ? (v.rawBool() ? -1 : 0)
+                                                                         : c.integer(kPut));
            return noValue();
          }},
-        {L"Select",
-         {L"Replace"},
-         [](Call& c) {
-           c.self<model::Worksheet>().select();
-           return noValue();
-         }},
+        {L"Select", {L"Replace"}, action(&Worksheet::select)},
         {L"ChartObjects",
          {L"Index"},
          [](Call& c) {
-           auto& sheet = c.self<model::Worksheet>();
+           auto& sheet = c.self<Worksheet>();
            if (c.value(0).isText()) return object(sheet.chartObject(c.text(0)));
            return object(sheet.chartObject(c.integer(0)));
          }},
-        {L"ListObjects", {}, [](Call& c) { return part(kListObjects, c.shared<model::Worksheet>()); }},
-        {L"Hyperlinks", {}, [](Call& c) { return part(kHyperlinks, c.shared<model::Worksheet>()); }},
+        {L"ListObjects", {}, helper<Worksheet>(kListObjects)},
+        {L"Hyperlinks", {}, helper<Worksheet>(kHyperlinks)},
         {L"OLEObjects",
          {L"Index"},
-         [](Call& c) {
-           auto control = c.self<model::Worksheet>().oleControl(c.text(0));
-           return part(kOleObject, control);
-         }},
+         [](Call& c) { return part(kOleObject, c.self<Worksheet>().oleControl(c.text(0))); }},
     }};
 
-const Kind kSheetCells{L"Range",
-                       {{L"Item", {L"RowIndex", L"ColumnIndex"}, [](Call& c) {
-                           return object(owner<model::Worksheet>(c).cells(c.integer(0), c.integer(1)));
-                         }}}};
-const Kind kSheetRows{
-    L"Range",
-    {{L"Item",
-      {L"RowIndex"},
-      [](Call& c) { return object(owner<model::Worksheet>(c).rows(rowsText(c.value(0)))); }},
-     {L"Count", {}, [](Call& c) { return integer(owner<model::Worksheet>(c).rowsCount()); }}}};
-const Kind kSheetColumns{L"Range",
-                         {{L"Item", {L"ColumnIndex"}, [](Call& c) {
-                             return object(owner<model::Worksheet>(c).columns(columnsText(c.value(0))));
-                           }}}};
+const Kind kSheetCells{L"Range", {{L"Item", {L"RowIndex", L"ColumnIndex"}, with(&Worksheet::cells)}}};
+const Kind kSheetRows{L"Range",
+                      {{L"Item",
+                        {L"RowIndex"},
+                        [](Call& c) { return object(target<Worksheet>(c).rows(rowsText(c.value(0)))); }},
+                       {L"Count", {}, getter(&Worksheet::rowsCount)}}};
+const Kind kSheetColumns{L"Range", {{L"Item", {L"ColumnIndex"}, [](Call& c) {
+                                       return object(target<Worksheet>(c).columns(columnsText(c.value(0))));
+                                     }}}};
+
+// A flag of the sheet's protection.
+Handler protection(bool model::ProtectOptions::*flag) {
+  return [flag](Call& c) { return boolean(target<Worksheet>(c).protectOptions().*flag); };
+}
 
 const Kind kProtection{
     L"Protection",
     {
-        {L"AllowFiltering",
-         {},
-         [](Call& c) { return boolean(owner<model::Worksheet>(c).protectOptions().allowFiltering); }},
-        {L"AllowFormattingColumns",
-         {},
-         [](Call& c) { return boolean(owner<model::Worksheet>(c).protectOptions().allowFormattingColumns); }},
-        {L"AllowFormattingRows",
-         {},
-         [](Call& c) { return boolean(owner<model::Worksheet>(c).protectOptions().allowFormattingRows); }},
-        {L"AllowSorting",
-         {},
-         [](Call& c) { return boolean(owner<model::Worksheet>(c).protectOptions().allowSorting); }},
+        {L"AllowFiltering", {}, protection(&model::ProtectOptions::allowFiltering)},
+        {L"AllowFormattingColumns", {}, protection(&model::ProtectOptions::allowFormattingColumns)},
+        {L"AllowFormattingRows", {}, protection(&model::ProtectOptions::allowFormattingRows)},
+        {L"AllowSorting", {}, protection(&model::ProtectOptions::allowSorting)},
     }};
 
-const Kind kListObjects{L"ListObjects",
-                        {{L"Item", {L"Index"}, [](Call& c) {
-                            return object(owner<model::Worksheet>(c).listObject(c.integer(0)));
-                          }}}};
+const Kind kListObjects{L"ListObjects", {{L"Item", {L"Index"}, with(&Worksheet::listObject)}}};
 
 const Kind kHyperlinks{
     L"Hyperlinks",
     {{L"Add", {L"Anchor", L"Address", L"SubAddress", L"ScreenTip", L"TextToDisplay"}, [](Call& c) {
-        auto anchor = c.object<model::Range>(0, ObjectKind::Range);
-        owner<model::Worksheet>(c).addHyperlink(*anchor, c.text(1), c.has(4) ? c.text(4) : c.text(1));
+        auto anchor = c.object<Range>(0, ObjectKind::Range);
+        target<Worksheet>(c).addHyperlink(*anchor, c.text(1), c.has(4) ? c.text(4) : c.text(1));
         return noValue();
       }}}};
 
 const Kind kOleObject{L"OLEObject",
-                      {{L"Object", {}, [](Call& c) { return object(c.self<Part<model::Control>>().owner); }},
-                       {L"Name", {}, [](Call& c) { return text(owner<model::Control>(c).name()); }}}};
-
-// A Range of the same sheet as `r`, `rows` x `columns` from its first cell.
-std::shared_ptr<model::Range> resized(const model::Range& r, int rows, int columns) {
-  const Range& h = hostRange(r);
-  CellRect a = h.areas().front();
-  if (rows < 1 || columns < 1) fail(ErrorNumber::HostCall, "Resize to no cells");
-  a.bottom = a.top + rows - 1;
-  a.right = a.left + columns - 1;
-  checkCell(a.bottom, a.right);
-  return std::make_shared<Range>(h.sharedSheet(), std::vector<CellRect>{a});
-}
-
-model::Range& range(Call& c) { return c.self<model::Range>(); }
-
-Handler rangeSetter(void (model::Range::*set)(const std::string&)) {
-  return [set](Call& c) {
-    (range(c).*set)(c.text(kPut));
-    return noValue();
-  };
-}
+                      {{L"Object", {}, [](Call& c) { return object(c.self<Part<Control>>().owner); }},
+                       {L"Name", {}, getter(&Control::name)}}};
 
 const Kind kRange{
     L"Range",
     {
-        {L"Worksheet", {}, [](Call& c) { return object(range(c).worksheet()); }},
-        {L"Row", {}, [](Call& c) { return integer(range(c).row()); }},
-        {L"Column", {}, [](Call& c) { return integer(range(c).column()); }},
-        {L"Rows", {}, [](Call& c) { return part(kRangeRows, c.shared<model::Range>()); }},
-        {L"Columns", {}, [](Call& c) { return part(kRangeColumns, c.shared<model::Range>()); }},
-        {L"Areas", {}, [](Call& c) { return part(kAreas, c.shared<model::Range>()); }},
+        {L"Worksheet", {}, getter(&Range::worksheet)},
+        {L"Row", {}, getter(&Range::row)},
+        {L"Column", {}, getter(&Range::column)},
+        {L"Rows", {}, helper<Range>(kRangeRows)},
+        {L"Columns", {}, helper<Range>(kRangeColumns)},
+        {L"Areas", {}, helper<Range>(kAreas)},
         {L"Address",
          {L"RowAbsolute", L"ColumnAbsolute", L"ReferenceStyle", L"External", L"RelativeTo"},
-         [](Call& c) { return text(range(c).address()); }},
-        {L"Value",
-         {L"RangeValueDataType"},
-         [](Call& c) { return range(c).value(); },
-         [](Call& c) {
-           range(c).setValue(c.value(kPut));
-           return noValue();
-         }},
-        {L"ClearContents",
-         {},
-         [](Call& c) {
-           range(c).clearContents();
-           return noValue();
-         }},
-        {L"ClearFormats",
-         {},
-         [](Call& c) {
-           range(c).clearFormats();
-           return noValue();
-         }},
-        {L"Cells", {}, [](Call& c) { return part(kRangeCells, c.shared<model::Range>()); }},
+         getter(&Range::address)},
+        {L"Value", {L"RangeValueDataType"}, getter(&Range::value), setter(&Range::setValue)},
+        {L"ClearContents", {}, action(&Range::clearContents)},
+        {L"ClearFormats", {}, action(&Range::clearFormats)},
+        {L"Cells", {}, helper<Range>(kRangeCells)},
         {L"Offset",
          {L"RowOffset", L"ColumnOffset"},
          [](Call& c) {
-           return object(range(c).offset(c.has(0) ? c.integer(0) : 0, c.has(1) ? c.integer(1) : 0));
+           return object(c.self<Range>().offset(c.has(0) ? c.integer(0) : 0, c.has(1) ? c.integer(1) : 0));
          }},
         {L"End",
          {L"Direction"},
          [](Call& c) {
            constexpr int kUp = -4162;
            if (c.integer(0) != kUp) fail(ErrorNumber::HostCall, "End other than xlUp is not served");
-           return object(range(c).endUp());
+           return object(c.self<Range>().endUp());
          }},
         {L"Resize",
          {L"RowSize", L"ColumnSize"},
          [](Call& c) {
-           auto& r = range(c);
+           auto& r = c.self<Range>();
            return object(resized(r, c.has(0) ? c.integer(0) : r.rowsCount(),
                                  c.has(1) ? c.integer(1) : r.columnsCount()));
          }},
-        {L"Select",
-         {},
-         [](Call& c) {
-           range(c).select();
-           return noValue();
-         }},
-        {L"Merge",
-         {L"Across"},
-         [](Call& c) {
-           range(c).merge();
-           return noValue();
-         }},
-        {L"HorizontalAlignment",
-         {},
-         nullptr,
-         [](Call& c) {
-           range(c).setHorizontalAlignment(c.integer(kPut));
-           return noValue();
-         }},
-        {L"Locked",
-         {},
-         [](Call& c) { return boolean(range(c).locked()); },
-         [](Call& c) {
-           range(c).setLocked(c.boolean(kPut));
-           return noValue();
-         }},
-        {L"ColumnWidth",
-         {},
-         [](Call& c) { return Value::number(range(c).columnWidth()); },
-         [](Call& c) {
-           range(c).setColumnWidth(c.number(kPut));
-           return noValue();
-         }},
-        {L"RowHeight",
-         {},
-         nullptr,
-         [](Call& c) {
-           range(c).setRowHeight(c.number(kPut));
-           return noValue();
-         }},
-        {L"NumberFormat", {}, nullptr, rangeSetter(&model::Range::setNumberFormat)},
-        {L"NumberFormatLocal", {}, nullptr, rangeSetter(&model::Range::setNumberFormatLocal)},
-        {L"ShrinkToFit",
-         {},
-         nullptr,
-         [](Call& c) {
-           range(c).setShrinkToFit(c.boolean(kPut));
-           return noValue();
-         }},
-        {L"Interior", {}, [](Call& c) { return part(kInterior, c.shared<model::Range>()); }},
-        {L"Font", {}, [](Call& c) { return part(kFont, c.shared<model::Range>()); }},
-        {L"Borders", {}, [](Call& c) { return part(kBorders, c.shared<model::Range>()); }},
-        {L"Validation", {}, [](Call& c) { return object(range(c).validation()); }},
+        {L"Select", {}, action(&Range::select)},
+        {L"Merge", {L"Across"}, action(&Range::merge)},
+        {L"HorizontalAlignment", {}, nullptr, setter(&Range::setHorizontalAlignment)},
+        {L"Locked", {}, getter(&Range::locked), setter(&Range::setLocked)},
+        {L"ColumnWidth", {}, getter(&Range::columnWidth), setter(&Range::setColumnWidth)},
+        {L"RowHeight", {}, nullptr, setter(&Range::setRowHeight)},
+        {L"NumberFormat", {}, nullptr, setter(&Range::setNumberFormat)},
+        {L"NumberFormatLocal", {}, nullptr, setter(&Range::setNumberFormatLocal)},
+        {L"ShrinkToFit", {}, nullptr, setter(&Range::setShrinkToFit)},
+        {L"Interior", {}, helper<Range>(kInterior)},
+        {L"Font", {}, helper<Range>(kFont)},
+        {L"Borders", {}, helper<Range>(kBorders)},
+        {L"Validation", {}, getter(&Range::validation)},
     }};
 
-const Kind kRangeCells{L"Range", {{L"Item", {L"RowIndex", L"ColumnIndex"}, [](Call& c) {
-                                     return object(owner<model::Range>(c).cells(c.integer(0), c.integer(1)));
-                                   }}}};
-const Kind kRangeRows{L"Range",
-                      {{L"Count", {}, [](Call& c) { return integer(owner<model::Range>(c).rowsCount()); }}}};
-const Kind kRangeColumns{
-    L"Range", {{L"Count", {}, [](Call& c) { return integer(owner<model::Range>(c).columnsCount()); }}}};
-const Kind kAreas{
-    L"Areas",
-    {{L"Count", {}, [](Call& c) { return integer(owner<model::Range>(c).areasCount()); }},
-     {L"Item", {L"Index"}, [](Call& c) { return object(owner<model::Range>(c).area(c.integer(0))); }}}};
+const Kind kRangeCells{L"Range", {{L"Item", {L"RowIndex", L"ColumnIndex"}, with(&Range::cells)}}};
+const Kind kRangeRows{L"Range", {{L"Count", {}, getter(&Range::rowsCount)}}};
+const Kind kRangeColumns{L"Range", {{L"Count", {}, getter(&Range::columnsCount)}}};
+const Kind kAreas{L"Areas",
+                  {{L"Count", {}, getter(&Range::areasCount)}, {L"Item", {L"Index"}, with(&Range::area)}}};
 const Kind kInterior{L"Interior",
-                     {{L"Color",
-                       {},
-                       [](Call& c) { return integer(owner<model::Range>(c).interiorColor()); },
-                       [](Call& c) {
-                         owner<model::Range>(c).setInteriorColor(c.integer(kPut));
-                         return noValue();
-                       }}}};
-const Kind kFont{L"Font",
-                 {{L"Color",
-                   {},
-                   [](Call& c) { return integer(owner<model::Range>(c).fontColor()); },
-                   [](Call& c) {
-                     owner<model::Range>(c).setFontColor(c.integer(kPut));
-                     return noValue();
-                   }}}};
+                     {{L"Color", {}, getter(&Range::interiorColor), setter(&Range::setInteriorColor)}}};
+const Kind kFont{L"Font", {{L"Color", {}, getter(&Range::fontColor), setter(&Range::setFontColor)}}};
 const Kind kBorders{L"Borders", {{L"Item", {L"Index"}, [](Call& c) {
-                                    return part(kBorder, c.self<Part<model::Range>>().owner, c.integer(0));
+                                    return part(kBorder, c.self<Part<Range>>().owner, c.integer(0));
                                   }}}};
 const Kind kBorder{L"Border", {{L"LineStyle", {}, nullptr, [](Call& c) {
-                                  auto& p = c.self<Part<model::Range>>();
+                                  auto& p = c.self<Part<Range>>();
                                   p.owner->setBorderLineStyle(p.index, c.integer(kPut));
                                   return noValue();
                                 }}}};
 
-model::Validation& validation(Call& c) { return c.self<model::Validation>(); }
-
-Handler validationFlag(void (model::Validation::*set)(bool)) {
-  return [set](Call& c) {
-    (validation(c).*set)(c.boolean(kPut));
-    return noValue();
-  };
-}
-Handler validationText(void (model::Validation::*set)(const std::string&)) {
-  return [set](Call& c) {
-    (validation(c).*set)(c.text(kPut));
-    return noValue();
-  };
-}
-
-const Kind kValidation{
-    L"Validation",
-    {
-        {L"Delete",
-         {},
-         [](Call& c) {
-           validation(c).remove();
-           return noValue();
-         }},
-        {L"Add",
-         {L"Type", L"AlertStyle", L"Operator", L"Formula1", L"Formula2"},
-         [](Call& c) {
-           validation(c).add(c.integer(0), c.has(1) ? c.integer(1) : 1, c.has(2) ? c.integer(2) : 1,
-                             c.has(3) ? c.text(3) : "");
-           return noValue();
-         }},
-        {L"IgnoreBlank", {}, nullptr, validationFlag(&model::Validation::setIgnoreBlank)},
-        {L"InCellDropdown", {}, nullptr, validationFlag(&model::Validation::setInCellDropdown)},
-        {L"InputTitle", {}, nullptr, validationText(&model::Validation::setInputTitle)},
-        {L"ErrorTitle", {}, nullptr, validationText(&model::Validation::setErrorTitle)},
-        {L"InputMessage", {}, nullptr, validationText(&model::Validation::setInputMessage)},
-        {L"ErrorMessage", {}, nullptr, validationText(&model::Validation::setErrorMessage)},
-        {L"IMEMode",
-         {},
-         nullptr,
-         [](Call& c) {
-           validation(c).setImeMode(c.integer(kPut));
-           return noValue();
-         }},
-        {L"ShowInput", {}, nullptr, validationFlag(&model::Validation::setShowInput)},
-        {L"ShowError", {}, nullptr, validationFlag(&model::Validation::setShowError)},
-    }};
+const Kind kValidation{L"Validation",
+                       {
+                           {L"Delete", {}, action(&Validation::remove)},
+                           {L"Add",
+                            {L"Type", L"AlertStyle", L"Operator", L"Formula1", L"Formula2"},
+                            [](Call& c) {
+                              c.self<Validation>().add(c.integer(0), c.has(1) ? c.integer(1) : 1,
+                                                       c.has(2) ? c.integer(2) : 1,
+                                                       c.has(3) ? c.text(3) : "");
+                              return noValue();
+                            }},
+                           {L"IgnoreBlank", {}, nullptr, setter(&Validation::setIgnoreBlank)},
+                           {L"InCellDropdown", {}, nullptr, setter(&Validation::setInCellDropdown)},
+                           {L"InputTitle", {}, nullptr, setter(&Validation::setInputTitle)},
+                           {L"ErrorTitle", {}, nullptr, setter(&Validation::setErrorTitle)},
+                           {L"InputMessage", {}, nullptr, setter(&Validation::setInputMessage)},
+                           {L"ErrorMessage", {}, nullptr, setter(&Validation::setErrorMessage)},
+                           {L"IMEMode", {}, nullptr, setter(&Validation::setImeMode)},
+                           {L"ShowInput", {}, nullptr, setter(&Validation::setShowInput)},
+                           {L"ShowError", {}, nullptr, setter(&Validation::setShowError)},
+                       }};
 
 const Kind kChartObject{L"ChartObject",
-                        {{L"Name", {}, [](Call& c) { return text(c.self<model::ChartObject>().name()); }},
-                         {L"Chart", {}, [](Call& c) { return object(c.self<model::ChartObject>().chart()); }},
-                         {L"Activate", {}, [](Call& c) {
-                            c.self<model::ChartObject>().activate();
-                            return noValue();
-                          }}}};
+                        {{L"Name", {}, getter(&ChartObject::name)},
+                         {L"Chart", {}, getter(&ChartObject::chart)},
+                         {L"Activate", {}, action(&ChartObject::activate)}}};
 
 const Kind kChart{L"Chart",
-                  {{L"Axes",
-                    {L"Type", L"AxisGroup"},
-                    [](Call& c) { return object(c.self<model::Chart>().axis(c.integer(0))); }},
-                   {L"FullSeriesCollection", {L"Index"}, [](Call& c) {
-                      return object(c.self<model::Chart>().fullSeries(c.integer(0)));
-                    }}}};
-
-Member axisScale(const wchar_t* name, double (model::Axis::*get)(), void (model::Axis::*set)(double)) {
-  return {name,
-          {},
-          [get](Call& c) { return Value::number((c.self<model::Axis>().*get)()); },
-          [set](Call& c) {
-            (c.self<model::Axis>().*set)(c.number(kPut));
-            return noValue();
-          }};
-}
+                  {{L"Axes", {L"Type", L"AxisGroup"}, with(&Chart::axis)},
+                   {L"FullSeriesCollection", {L"Index"}, with(&Chart::fullSeries)}}};
 
 const Kind kAxis{L"Axis",
-                 {axisScale(L"MinimumScale", &model::Axis::minimumScale, &model::Axis::setMinimumScale),
-                  axisScale(L"MaximumScale", &model::Axis::maximumScale, &model::Axis::setMaximumScale),
-                  axisScale(L"MajorUnit", &model::Axis::majorUnit, &model::Axis::setMajorUnit)}};
+                 {{L"MinimumScale", {}, getter(&Axis::minimumScale), setter(&Axis::setMinimumScale)},
+                  {L"MaximumScale", {}, getter(&Axis::maximumScale), setter(&Axis::setMaximumScale)},
+                  {L"MajorUnit", {}, getter(&Axis::majorUnit), setter(&Axis::setMajorUnit)}}};
 
 const Kind kSeries{L"Series",
-                   {{L"Format", {}, [](Call& c) { return part(kChartFormat, c.shared<model::Series>()); }},
-                    {L"Select", {}, [](Call& c) {
-                       c.self<model::Series>().select();
-                       return noValue();
-                     }}}};
-const Kind kChartFormat{L"ChartFormat",
-                        {{L"Line", {}, [](Call& c) { return object(owner<model::Series>(c).line()); }}}};
+                   {{L"Format", {}, helper<Series>(kChartFormat)}, {L"Select", {}, action(&Series::select)}}};
+const Kind kChartFormat{L"ChartFormat", {{L"Line", {}, getter(&Series::line)}}};
 
-model::LineFormat& line(Call& c) { return c.self<model::LineFormat>(); }
-
-const Kind kLineFormat{
-    L"LineFormat",
-    {
-        {L"Weight",
-         {},
-         [](Call& c) { return Value::number(line(c).weight()); },
-         [](Call& c) {
-           line(c).setWeight(c.number(kPut));
-           return noValue();
-         }},
-        {L"ForeColor", {}, [](Call& c) { return part(kColorFormat, c.shared<model::LineFormat>()); }},
-        {L"DashStyle",
-         {},
-         nullptr,
-         [](Call& c) {
-           line(c).setDashStyle(c.integer(kPut));
-           return noValue();
-         }},
-        {L"Visible",
-         {},
-         nullptr,
-         [](Call& c) {
-           line(c).setVisible(c.boolean(kPut));
-           return noValue();
-         }},
-    }};
+const Kind kLineFormat{L"LineFormat",
+                       {
+                           {L"Weight", {}, getter(&LineFormat::weight), setter(&LineFormat::setWeight)},
+                           {L"ForeColor", {}, helper<LineFormat>(kColorFormat)},
+                           {L"DashStyle", {}, nullptr, setter(&LineFormat::setDashStyle)},
+                           {L"Visible", {}, nullptr, setter(&LineFormat::setVisible)},
+                       }};
 const Kind kColorFormat{L"ColorFormat",
-                        {{L"ObjectThemeColor",
-                          {},
-                          nullptr,
-                          [](Call& c) {
-                            owner<model::LineFormat>(c).setForeColorTheme(c.integer(kPut));
-                            return noValue();
-                          }},
-                         {L"RGB", {}, nullptr, [](Call& c) {
-                            owner<model::LineFormat>(c).setForeColorRgb(c.integer(kPut));
-                            return noValue();
-                          }}}};
-
-model::ListObject& list(Call& c) { return c.self<model::ListObject>(); }
+                        {{L"ObjectThemeColor", {}, nullptr, setter(&LineFormat::setForeColorTheme)},
+                         {L"RGB", {}, nullptr, setter(&LineFormat::setForeColorRgb)}}};
 
 const Kind kListObject{
     L"ListObject",
     {
-        {L"Name", {}, [](Call& c) { return text(list(c).name()); }},
-        {L"DataBodyRange", {}, [](Call& c) { return object(list(c).dataBodyRange()); }},
-        {L"HeaderRowRange", {}, [](Call& c) { return object(list(c).headerRowRange()); }},
+        {L"Name", {}, getter(&ListObject::name)},
+        {L"DataBodyRange", {}, getter(&ListObject::dataBodyRange)},
+        {L"HeaderRowRange", {}, getter(&ListObject::headerRowRange)},
         {L"Resize",
          {L"Range"},
          [](Call& c) {
            // The table's new range, header row included, from the header's first cell.
-           auto to = c.object<model::Range>(0, ObjectKind::Range);
-           auto header = list(c).headerRowRange();
+           auto to = c.object<Range>(0, ObjectKind::Range);
+           auto& list = c.self<ListObject>();
+           auto header = list.headerRowRange();
            if (to->row() != header->row() || to->column() != header->column() ||
                to->columnsCount() != header->columnsCount() || to->rowsCount() < 2)
              fail(ErrorNumber::HostCall,
                   "Resize to " + to->address() + " does not keep the header " + header->address());
-           list(c).resizeRows(to->rowsCount() - 1);
+           list.resizeRows(to->rowsCount() - 1);
            return noValue();
          }},
-        {L"Sort",
-         {},
-         [](Call& c) {
-           auto state = sortStateOf(c.shared<model::ListObject>());
-           return part(kSort, state);
-         }},
+        {L"Sort", {}, [](Call& c) { return part(kSort, sortStateOf(c.shared<ListObject>())); }},
     }};
-
-SortState& sortState(Call& c) { return owner<SortState>(c); }
-
-Handler ignoredSetting() {
-  return [](Call& c) {
-    c.value(kPut);
-    return noValue();
-  };
-}
 
 const Kind kSort{
     L"Sort",
     {{L"SortFields", {}, [](Call& c) { return part(kSortFields, c.self<Part<SortState>>().owner); }},
-     {L"Header", {}, nullptr, ignoredSetting()},
-     {L"MatchCase", {}, nullptr, ignoredSetting()},
+     {L"Header", {}, nullptr, ignored()},
+     {L"MatchCase", {}, nullptr, ignored()},
      {L"Apply", {}, [](Call& c) {
-        SortState& s = sortState(c);
+        SortState& s = target<SortState>(c);
         auto l = s.list.lock();
         if (!l || !s.key) fail(ErrorNumber::HostCall, "Sort.Apply without a sort field");
         l->sort(*s.key, s.order == 2);
@@ -788,17 +651,15 @@ const Kind kSortFields{L"SortFields",
                        {{L"Clear",
                          {},
                          [](Call& c) {
-                           sortState(c).key.reset();
+                           target<SortState>(c).key.reset();
                            return noValue();
                          }},
                         {L"Add", {L"Key", L"SortOn", L"Order", L"CustomOrder", L"DataOption"}, [](Call& c) {
-                           SortState& s = sortState(c);
-                           s.key = c.object<model::Range>(0, ObjectKind::Range);
+                           SortState& s = target<SortState>(c);
+                           s.key = c.object<Range>(0, ObjectKind::Range);
                            s.order = c.has(2) ? c.integer(2) : 1;
                            return noValue();
                          }}}};
-
-model::Window& window(Call& c) { return c.self<model::Window>(); }
 
 const Kind kWindow{L"Window",
                    {
@@ -808,178 +669,69 @@ const Kind kWindow{L"Window",
                         [](Call& c) {
                           if (!c.boolean(kPut))
                             fail(ErrorNumber::HostCall, "Zoom other than True is not served");
-                          window(c).zoomToSelection();
+                          c.self<Window>().zoomToSelection();
                           return noValue();
                         }},
-                       {L"ScrollRow",
-                        {},
-                        [](Call& c) { return integer(window(c).scrollRow()); },
-                        [](Call& c) {
-                          window(c).setScrollRow(c.integer(kPut));
-                          return noValue();
-                        }},
-                       {L"ScrollColumn",
-                        {},
-                        [](Call& c) { return integer(window(c).scrollColumn()); },
-                        [](Call& c) {
-                          window(c).setScrollColumn(c.integer(kPut));
-                          return noValue();
-                        }},
+                       {L"ScrollRow", {}, getter(&Window::scrollRow), setter(&Window::setScrollRow)},
+                       {L"ScrollColumn", {}, getter(&Window::scrollColumn), setter(&Window::setScrollColumn)},
                        {L"SmallScroll",
                         {L"Down", L"Up", L"ToRight", L"ToLeft"},
                         [](Call& c) {
                           auto n = [&](std::size_t i) { return c.has(i) ? c.integer(i) : 0; };
-                          window(c).smallScroll(n(0), n(1), n(2), n(3));
+                          c.self<Window>().smallScroll(n(0), n(1), n(2), n(3));
                           return noValue();
                         }},
                    }};
 
-model::UserForm& form(Call& c) { return c.self<model::UserForm>(); }
-
-const Kind kUserForm{
-    L"UserForm",
-    {
-        {L"Show",
-         {L"Modal"},
-         [](Call& c) {
-           form(c).show(c.has(0) ? c.integer(0) : 1);
-           return noValue();
-         }},
-        {L"Hide",
-         {},
-         [](Call& c) {
-           form(c).hide();
-           return noValue();
-         }},
-        {L"Visible", {}, [](Call& c) { return boolean(form(c).visible()); }},
-        {L"Controls", {}, [](Call& c) { return part(kControls, c.shared<model::UserForm>()); }},
-        {L"Caption",
-         {},
-         [](Call& c) { return text(form(c).caption()); },
-         [](Call& c) {
-           form(c).setCaption(c.text(kPut));
-           return noValue();
-         }},
-        {L"BackColor",
-         {},
-         [](Call& c) { return integer(form(c).backColor()); },
-         [](Call& c) {
-           form(c).setBackColor(c.integer(kPut));
-           return noValue();
-         }},
-    }};
-const Kind kControls{
-    L"Controls",
-    {{L"Item", {L"Index"}, [](Call& c) { return object(owner<model::UserForm>(c).control(c.text(0))); }}}};
-
-model::Control& control(Call& c) { return c.self<model::Control>(); }
-
-Member controlValue(const wchar_t* name) {
-  return {name,
-          {},
-          [](Call& c) { return control(c).value(); },
-          [](Call& c) {
-            control(c).setValue(c.value(kPut));
-            return noValue();
-          }};
-}
-
-Member controlFlag(const wchar_t* name, bool (model::Control::*get)(), void (model::Control::*set)(bool)) {
-  return {name,
-          {},
-          [get](Call& c) { return boolean((control(c).*get)()); },
-          [set](Call& c) {
-            (control(c).*set)(c.boolean(kPut));
-            return noValue();
-          }};
-}
-
-Member controlText(const wchar_t* name, std::string (model::Control::*get)(),
-                   void (model::Control::*set)(const std::string&)) {
-  return {name,
-          {},
-          [get](Call& c) { return text((control(c).*get)()); },
-          [set](Call& c) {
-            (control(c).*set)(c.text(kPut));
-            return noValue();
-          }};
-}
+const Kind kUserForm{L"UserForm",
+                     {
+                         {L"Show",
+                          {L"Modal"},
+                          [](Call& c) {
+                            c.self<UserForm>().show(c.has(0) ? c.integer(0) : 1);
+                            return noValue();
+                          }},
+                         {L"Hide", {}, action(&UserForm::hide)},
+                         {L"Visible", {}, getter(&UserForm::visible)},
+                         {L"Controls", {}, helper<UserForm>(kControls)},
+                         {L"Caption", {}, getter(&UserForm::caption), setter(&UserForm::setCaption)},
+                         {L"BackColor", {}, getter(&UserForm::backColor), setter(&UserForm::setBackColor)},
+                     }};
+const Kind kControls{L"Controls", {{L"Item", {L"Index"}, with(&UserForm::control)}}};
 
 const Kind kControl{L"Control",
                     {
-                        {L"Name", {}, [](Call& c) { return text(control(c).name()); }},
-                        controlValue(L"Value"),
-                        controlValue(L"Text"),
-                        {L"ListIndex",
-                         {},
-                         [](Call& c) { return integer(control(c).listIndex()); },
-                         [](Call& c) {
-                           control(c).setListIndex(c.integer(kPut));
-                           return noValue();
-                         }},
-                        {L"AddItem",
-                         {L"Item", L"Index"},
-                         [](Call& c) {
-                           control(c).addItem(c.text(0));
-                           return noValue();
-                         }},
-                        {L"Clear",
-                         {},
-                         [](Call& c) {
-                           control(c).clear();
-                           return noValue();
-                         }},
-                        controlText(L"Caption", &model::Control::caption, &model::Control::setCaption),
-                        controlFlag(L"Visible", &model::Control::visible, &model::Control::setVisible),
-                        controlFlag(L"Enabled", &model::Control::enabled, &model::Control::setEnabled),
-                        {L"BackColor",
-                         {},
-                         nullptr,
-                         [](Call& c) {
-                           control(c).setBackColor(c.integer(kPut));
-                           return noValue();
-                         }},
-                        controlText(L"GroupName", &model::Control::groupName, &model::Control::setGroupName),
+                        {L"Name", {}, getter(&Control::name)},
+                        {L"Value", {}, getter(&Control::value), setter(&Control::setValue)},
+                        {L"Text", {}, getter(&Control::value), setter(&Control::setValue)},
+                        {L"ListIndex", {}, getter(&Control::listIndex), setter(&Control::setListIndex)},
+                        {L"AddItem", {L"Item", L"Index"}, with(&Control::addItem)},
+                        {L"Clear", {}, action(&Control::clear)},
+                        {L"Caption", {}, getter(&Control::caption), setter(&Control::setCaption)},
+                        {L"Visible", {}, getter(&Control::visible), setter(&Control::setVisible)},
+                        {L"Enabled", {}, getter(&Control::enabled), setter(&Control::setEnabled)},
+                        {L"BackColor", {}, nullptr, setter(&Control::setBackColor)},
+                        {L"GroupName", {}, getter(&Control::groupName), setter(&Control::setGroupName)},
                     }};
 
-model::FileDialog& fileDialog(Call& c) { return c.self<model::FileDialog>(); }
-
-const Kind kFileDialog{
-    L"FileDialog",
-    {
-        {L"InitialFileName",
-         {},
-         nullptr,
-         [](Call& c) {
-           fileDialog(c).setInitialFileName(c.text(kPut));
-           return noValue();
-         }},
-        {L"Title",
-         {},
-         nullptr,
-         [](Call& c) {
-           fileDialog(c).setTitle(c.text(kPut));
-           return noValue();
-         }},
-        {L"Show", {}, [](Call& c) { return integer(fileDialog(c).show()); }},
-        {L"SelectedItems", {}, [](Call& c) { return part(kSelectedItems, c.shared<model::FileDialog>()); }},
-    }};
-const Kind kSelectedItems{
-    L"FileDialogSelectedItems",
-    {{L"Count", {}, [](Call& c) { return integer(owner<model::FileDialog>(c).selectedCount()); }},
-     {L"Item", {L"Index"}, [](Call& c) {
-        return text(owner<model::FileDialog>(c).selectedItem(c.integer(0)));
-      }}}};
+const Kind kFileDialog{L"FileDialog",
+                       {
+                           {L"InitialFileName", {}, nullptr, setter(&FileDialog::setInitialFileName)},
+                           {L"Title", {}, nullptr, setter(&FileDialog::setTitle)},
+                           {L"Show", {}, getter(&FileDialog::show)},
+                           {L"SelectedItems", {}, helper<FileDialog>(kSelectedItems)},
+                       }};
+const Kind kSelectedItems{L"FileDialogSelectedItems",
+                          {{L"Count", {}, getter(&FileDialog::selectedCount)},
+                           {L"Item", {L"Index"}, with(&FileDialog::selectedItem)}}};
 
 const Kind kShell{L"Shell",
                   {{L"BrowseForFolder", {L"Hwnd", L"Title", L"Options", L"RootFolder"}, [](Call& c) {
                       return object(c.self<model::ShellApplication>().browseForFolder(
                           c.integer(0), c.text(1), c.integer(2), c.has(3) ? c.text(3) : ""));
                     }}}};
-const Kind kFolder{L"Folder",
-                   {{L"Self", {}, [](Call& c) { return part(kFolderItem, c.shared<model::Folder>()); }}}};
-const Kind kFolderItem{L"FolderItem",
-                       {{L"Path", {}, [](Call& c) { return text(owner<model::Folder>(c).selfPath()); }}}};
+const Kind kFolder{L"Folder", {{L"Self", {}, helper<Folder>(kFolderItem)}}};
+const Kind kFolderItem{L"FolderItem", {{L"Path", {}, getter(&Folder::selfPath)}}};
 
 const Kind kOther{L"Object", {}};
 
