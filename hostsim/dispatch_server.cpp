@@ -804,18 +804,23 @@ bool sameName(const wchar_t* a, const wchar_t* b) {
 
 BSTR wideBstr(const std::wstring& s) { return SysAllocStringLen(s.data(), static_cast<UINT>(s.size())); }
 
-// The type information of a served object: its name, nothing more.
-class TypeInfo final : public ITypeInfo {
+// Reference counting and QueryInterface of the server's COM objects, each
+// counted among the live ones; `answers` names the interfaces besides
+// IUnknown that the object is.
+template <class Interface>
+class ComObject : public Interface {
  public:
-  explicit TypeInfo(std::wstring name) : name_(std::move(name)) { ++liveCount; }
-  ~TypeInfo() { --liveCount; }
+  ComObject() { ++liveCount; }
+  virtual ~ComObject() { --liveCount; }
+  ComObject(const ComObject&) = delete;
+  ComObject& operator=(const ComObject&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_ITypeInfo)) return E_NOINTERFACE;
-    *out = static_cast<ITypeInfo*>(this);
-    AddRef();
+    if (!IsEqualIID(riid, IID_IUnknown) && !answers(riid)) return E_NOINTERFACE;
+    *out = static_cast<Interface*>(this);
+    this->AddRef();
     return S_OK;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
@@ -824,6 +829,18 @@ class TypeInfo final : public ITypeInfo {
     if (n == 0) delete this;
     return n;
   }
+
+ protected:
+  virtual bool answers(REFIID riid) const = 0;
+
+ private:
+  ULONG refs_ = 1;
+};
+
+// The type information of a served object: its name, nothing more.
+class TypeInfo final : public ComObject<ITypeInfo> {
+ public:
+  explicit TypeInfo(std::wstring name) : name_(std::move(name)) {}
 
   HRESULT STDMETHODCALLTYPE GetDocumentation(MEMBERID id, BSTR* name, BSTR* doc, DWORD* context,
                                              BSTR* helpFile) override {
@@ -862,7 +879,7 @@ class TypeInfo final : public ITypeInfo {
   void STDMETHODCALLTYPE ReleaseVarDesc(VARDESC*) override {}
 
  private:
-  ULONG refs_ = 1;
+  bool answers(REFIID riid) const override { return IsEqualIID(riid, IID_ITypeInfo); }
   std::wstring name_;
 };
 
@@ -885,35 +902,15 @@ void fillException(EXCEPINFO* info, const std::wstring& source, const char* what
   }
 }
 
-class Served final : public IDispatch {
+class Served final : public ComObject<IDispatch> {
  public:
   Served(std::shared_ptr<model::Object> o, const Kind& kind)
       : object_(std::move(o)), kind_(kind), typeName_(typeNameOf(*object_, kind)) {
-    ++liveCount;
     registry()[{object_.get(), &kind_}] = this;
   }
-  ~Served() {
-    registry().erase({object_.get(), &kind_});
-    --liveCount;
-  }
+  ~Served() override { registry().erase({object_.get(), &kind_}); }
 
   const std::shared_ptr<model::Object>& object() const { return object_; }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, kServedIid))
-      return E_NOINTERFACE;
-    *out = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
 
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     if (!count) return E_POINTER;
@@ -965,6 +962,10 @@ class Served final : public IDispatch {
   }
 
  private:
+  bool answers(REFIID riid) const override {
+    return IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, kServedIid);
+  }
+
   const Member* member(DISPID id) const {
     if (id == DISPID_VALUE) {
       // The default member: Item of a collection, else Value.
@@ -1056,7 +1057,6 @@ class Served final : public IDispatch {
     return S_OK;
   }
 
-  ULONG refs_ = 1;
   std::shared_ptr<model::Object> object_;
   const Kind& kind_;
   std::wstring typeName_;

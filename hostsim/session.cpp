@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include "host/automation/variant.h"
 #include "hostsim/dispatch_server.h"
 #else
 #include <dlfcn.h>
@@ -124,29 +125,6 @@ RawArg emptyResult() {
 }
 void freeResult(RawArg& v) { VariantClear(&v); }
 
-const std::pair<const char*, void*> kServices[] = {
-    {"writeDebugLine", reinterpret_cast<void*>(&hostWriteDebugLine)},
-    {"createUserObject", reinterpret_cast<void*>(&hostCreateUserObject)},
-    {"unloadDialog", reinterpret_cast<void*>(&hostUnloadDialog)},
-    {"createAutomationObject", reinterpret_cast<void*>(&hostCreateAutomationObject)},
-    {"messageBox", reinterpret_cast<void*>(&hostMessageBox)},
-};
-
-// Whether the entry may have written this argument back: the numbers.
-bool numericVariant(const VARIANT& v) {
-  switch (v.vt) {
-    case VT_EMPTY:
-    case VT_I2:
-    case VT_I4:
-    case VT_R8:
-    case VT_DATE:
-    case VT_BOOL:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Calls an entry with the session's values as Variants, objects served.
 Value invokeEntry(VelEntry fn, const std::vector<Value>& args, std::vector<Value>* writeBack) {
   std::vector<VARIANT> in(args.size());
@@ -169,7 +147,7 @@ Value invokeEntry(VelEntry fn, const std::vector<Value>& args, std::vector<Value
   VariantClear(&out);
   if (writeBack)
     for (std::size_t i = 0; i < in.size(); ++i) {
-      if (!numericVariant(in[i])) continue;
+      if (!automation::holdsWritableNumber(in[i])) continue;
       const Value now = dispatch::fromVariant(in[i]);
       if (!(now.type() == args[i].type() && now == args[i])) (*writeBack)[i] = now;
     }
@@ -240,13 +218,6 @@ void releaseArgs(std::vector<RawArg>&) {}
 RawArg emptyResult() { return VelValue{}; }
 void freeResult(RawArg& v) { abi::freeVel(v); }
 
-const std::pair<const char*, void*> kServices[] = {
-    {"writeDebugLine", reinterpret_cast<void*>(&hostWriteDebugLine)},
-    {"createUserObject", reinterpret_cast<void*>(&hostCreateUserObject)},
-    {"unloadDialog", reinterpret_cast<void*>(&hostUnloadDialog)},
-    {"createAutomationObject", reinterpret_cast<void*>(&hostCreateAutomationObject)},
-};
-
 Value invokeEntry(VelEntry fn, const std::vector<Value>& args, std::vector<Value>* writeBack) {
   std::vector<VelValue> in(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) abi::toVel(args[i], in[i]);
@@ -275,6 +246,17 @@ Value invokeEntry(VelEntry fn, const std::vector<Value>& args, std::vector<Value
 }
 
 #endif
+
+// The services registered when the session binds the library.
+const std::pair<const char*, void*> kServices[] = {
+    {"writeDebugLine", reinterpret_cast<void*>(&hostWriteDebugLine)},
+    {"createUserObject", reinterpret_cast<void*>(&hostCreateUserObject)},
+    {"unloadDialog", reinterpret_cast<void*>(&hostUnloadDialog)},
+    {"createAutomationObject", reinterpret_cast<void*>(&hostCreateAutomationObject)},
+#ifdef _WIN32
+    {"messageBox", reinterpret_cast<void*>(&hostMessageBox)},
+#endif
+};
 
 }  // namespace
 
