@@ -1,7 +1,9 @@
 #include "hostsim/job.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -16,6 +18,7 @@
 
 #include "host/runtime/convert.h"
 #include "hostsim/event_wiring.h"
+#include "hostsim/paths.h"
 #include "hostsim/session.h"
 #include "hostsim/workbook_dialogs.h"
 
@@ -26,14 +29,14 @@ namespace {
 // Relative paths of a job are taken from the folder the command runs in,
 // which is also the folder of the stand-in workbook.
 std::filesystem::path fullPath(const std::string& path) {
-  return std::filesystem::absolute(path).lexically_normal();
+  return std::filesystem::absolute(utf8Path(path)).lexically_normal();
 }
 
 }  // namespace
 
 Value jobValue(const std::string& text) {
   if (text.rfind("text:", 0) == 0) return Value::text(text.substr(5));
-  if (text.rfind("path:", 0) == 0) return Value::text(fullPath(text.substr(5)).string());
+  if (text.rfind("path:", 0) == 0) return Value::text(utf8Text(fullPath(text.substr(5))));
   if (auto n = parseNumber(text)) return Value::number(*n);
   return Value::text(text);
 }
@@ -245,10 +248,10 @@ void JobRunner::command(const std::vector<std::string>& f) {
     const fs::path path = fullPath(f[1]);
     if (cmd == "file") {
       if (!fs::is_regular_file(path)) bad("there is no file " + f[1]);
-      user.chooseFile(path.string());
+      user.chooseFile(utf8Text(path));
     } else {
       if (!fs::is_directory(path)) bad("there is no folder " + f[1]);
-      user.chooseFolder(path.string());
+      user.chooseFolder(utf8Text(path));
     }
   } else if (cmd == "cancel") {
     takes(1, 1);
@@ -433,6 +436,84 @@ std::optional<Line> JobRunner::unusedDialogLines() {
 }
 
 }  // namespace
+
+namespace {
+
+std::string dumpText(std::string s, const std::vector<std::string>& folders) {
+  for (const auto& folder : folders) {
+    if (folder.empty()) continue;
+    for (std::size_t at = s.find(folder); at != std::string::npos; at = s.find(folder, at + 8))
+      s.replace(at, folder.size(), "<folder>");
+  }
+  std::string out;
+  for (const char ch : s) {
+    if (ch == '\\')
+      out += '/';
+    else if (ch == '\t')
+      out += "\\t";
+    else if (ch == '\r')
+      out += "\\r";
+    else if (ch == '\n')
+      out += "\\n";
+    else
+      out += ch;
+  }
+  return out;
+}
+
+std::string exactNumber(double x) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17g", x);
+  return buffer;
+}
+
+std::pair<const char*, std::string> dumpValue(const Value& v) {
+  switch (v.type()) {
+    case ValueType::Double:
+      return {"Double", exactNumber(v.rawDouble())};
+    case ValueType::Date:
+      return {"Date", exactNumber(v.rawDouble())};
+    case ValueType::Boolean:
+      return {"Boolean", v.rawBool() ? "True" : "False"};
+    case ValueType::Error:
+      return {"Error", std::to_string(v.errorCode())};
+    case ValueType::Integer:
+      return {"Integer", std::to_string(v.rawInt())};
+    case ValueType::Long:
+      return {"Long", std::to_string(v.rawInt())};
+    case ValueType::String:
+      return {"String", v.rawText()};
+    default:
+      return {"Other", resultText(v)};
+  }
+}
+
+}  // namespace
+
+void dumpSession(Session& session, std::ostream& out) {
+  // The folder as the workbook has it, and with the other separator.
+  std::string folder = session.workbook().path();
+  std::string swapped = folder;
+  for (char& ch : swapped) ch = ch == '\\' ? '/' : ch == '/' ? '\\' : ch;
+  const std::vector<std::string> folders = {folder, swapped};
+  for (const auto& sheet : session.workbook().sheets()) {
+    std::vector<std::pair<std::pair<int, int>, const Value*>> cells;
+    sheet->values().forEach(CellRect{1, 1, kMaxRows, kMaxColumns}, [&](int row, int column, const Value& v) {
+      if (!v.isEmpty()) cells.push_back({{row, column}, &v});
+    });
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [at, v] : cells) {
+      const auto [type, text] = dumpValue(*v);
+      out << "cell\t" << dumpText(sheet->name(), folders) << "\t" << columnLetters(at.second) << at.first
+          << "\t" << type << "\t" << dumpText(text, folders) << "\n";
+    }
+  }
+  for (const auto& box : session.user().messageBoxes())
+    out << "message\t" << dumpText(box.prompt, folders) << "\t" << box.buttons << "\t"
+        << (box.title ? dumpText(*box.title, folders) : std::string("(default)")) << "\t" << box.answer
+        << "\n";
+  for (const auto& line : session.debugHistory()) out << "debug\t" << dumpText(line, folders) << "\n";
+}
 
 int runJob(Session& session, std::istream& job, const std::string& jobName, std::ostream& out,
            std::ostream& err) {

@@ -93,6 +93,24 @@ Value jobValue(const std::string& text);
 // A result as the velcalc command prints it.
 std::string resultText(const Value& v);
 
+// The state of a session for comparing two runs (the ELF and the Windows
+// library, say): what `velcalc run --dump-cells FILE JOB` writes after the
+// job. One line a record, fields separated by tabs:
+//   cell SHEET ADDRESS TYPE TEXT   every non-empty cell, sheets in workbook
+//                                  order, then by row, then by column
+//                                  (ADDRESS as "B4"; TYPE Double, String,
+//                                  Boolean, Date or Error; a Double or Date
+//                                  to 17 significant digits, True/False, an
+//                                  error's code)
+//   message PROMPT BUTTONS TITLE ANSWER
+//                                  every message box in order (TITLE
+//                                  "(default)" when none was given)
+//   debug TEXT                     every debug line in order
+// So that it reads the same on every platform, texts have the workbook's
+// folder written as "<folder>", every "\" as "/", and tabs and line breaks
+// as \t, \r and \n.
+void dumpSession(Session& session, std::ostream& out);
+
 // Runs the job read from `job` (named `jobName` in messages). 0: every line
 // ran; 1: it stopped at a bad line.
 int runJob(Session& session, std::istream& job, const std::string& jobName, std::ostream& out,

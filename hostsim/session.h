@@ -18,7 +18,8 @@ namespace vel::hostsim {
 
 using EntryResolver = std::function<VelEntry(const std::string& name)>;
 
-// A built velcalc64.so / velcalc32.so loaded by path; unloaded by the destructor.
+// A built velcalc64.so / velcalc32.so (velcalc64.dll / velcalc32.dll on
+// Windows, the path as given, UTF-8) loaded by path; unloaded by the destructor.
 class LoadedLibrary {
  public:
   explicit LoadedLibrary(const std::string& path);  // fails (vel::Failure) when it cannot load
@@ -28,14 +29,15 @@ class LoadedLibrary {
 
   // An entry by table name, through the library's own velFindEntry; null when none.
   VelEntry find(const std::string& entryName) const;
-  // An exported symbol by name; null when none.
+  // An exported symbol by name (on 32-bit Windows also its stdcall name,
+  // name@<argument bytes>); null when none.
   void* symbol(const std::string& name) const;
   // find() as a resolver; the library must outlive its use.
   EntryResolver resolver() const;
 
  private:
-  void* handle_ = nullptr;
-  VelEntry (*findEntry_)(const char*) = nullptr;
+  void* handle_ = nullptr;  // the dlopen handle, or the HMODULE on Windows
+  VelEntry(VEL_CALL* findEntry_)(const char*) = nullptr;
 };
 
 class Session;
@@ -63,7 +65,8 @@ class Session {
   std::shared_ptr<Worksheet> sheet(const std::string& name) { return workbook_->sheet(name); }
 
   // registerHostService for writeDebugLine, createUserObject, unloadDialog
-  // and createAutomationObject; registerDocumentObject for every typed
+  // and createAutomationObject (on Windows also messageBox, and the
+  // services given by address as numbers); registerDocumentObject for every typed
   // sheet and 2 for the workbook; then SetThisWorkbook(workbook).
   void bind();
   void unbind();    // SetThisWorkbook without a workbook
@@ -100,24 +103,37 @@ class Session {
 
   static Session* current();
 
-  // The host services behind the C callbacks.
+  // The host services behind the C callbacks (on Windows, Variant
+  // callbacks that serve the objects through IDispatch).
+  std::shared_ptr<ScriptedForm> makeUserObject(int objectType);  // null: no dialog of that type
+  std::shared_ptr<model::Object> makeAutomationObject(const std::string& programId);  // null: none
   void* createUserObject(int objectType);
   void* createAutomationObject(const std::string& programId);
   void unloadDialog(void* dialog);
   void writeDebugLine(const std::string& line) {
     VEL_HOST_CALL("service writeDebugLine");
     debugLines_.push_back(line);
+    debugHistory_.push_back(line);
   }
+  // Every debug line of the session, clearDebugLines notwithstanding.
+  const std::vector<std::string>& debugHistory() const { return debugHistory_; }
 
  private:
   VelEntry entry(const std::string& name);
-  void callRaw(const std::string& name, std::vector<VelValue>& args);
+#ifdef _WIN32
+  using RawArg = VARIANT;
+#else
+  using RawArg = VelValue;
+#endif
+  // Calls an entry with arguments the session made itself (binding,
+  // tear-down); it releases them.
+  void callRaw(const std::string& name, std::vector<RawArg>& args);
   Value callInto(const std::string& entryName, const std::vector<Value>& args, std::vector<Value>* writeBack);
 
   EntryResolver resolve_;
   std::shared_ptr<Workbook> workbook_;
   std::map<std::string, VelEntry> entries_;
-  std::vector<std::string> debugLines_;
+  std::vector<std::string> debugLines_, debugHistory_;
   std::map<int, FormFactory> factories_;
   std::vector<std::shared_ptr<ScriptedForm>> forms_;
   std::vector<std::shared_ptr<model::Object>> automationObjects_;

@@ -7,6 +7,7 @@
 #include "host/abi/documents.h"
 #include "hostsim/charts.h"
 #include "hostsim/forms.h"
+#include "hostsim/paths.h"
 #include "hostsim/workbook.h"
 
 namespace vel::hostsim {
@@ -55,13 +56,14 @@ constexpr ChartRow kCharts[] = {
 constexpr int kSeriesPerChart = 20;
 
 // Header of the stored-records table (row 13, columns B to N).
-constexpr const char* kRecordHeaders[] = {"ID",   "作成日", "更新日時", "製番", "客先名", "品名",    "品番",
-                                          "コメント", "歯数", "モジュール", "圧力角", "ねじれ角", "ツール名"};
+constexpr const char* kRecordHeaders[] = {"ID",     "作成日",   "更新日時", "製番", "客先名",
+                                          "品名",   "品番",     "コメント", "歯数", "モジュール",
+                                          "圧力角", "ねじれ角", "ツール名"};
 
 }  // namespace
 
 std::shared_ptr<Workbook> makeStandardWorkbook(const std::string& folder) {
-  const std::string path = folder.empty() ? std::filesystem::current_path().string() : folder;
+  const std::string path = folder.empty() ? utf8Text(std::filesystem::current_path()) : folder;
   auto wb = Workbook::create("VEL-T.xlsm", path);
   for (const auto& s : abi::kWorkbookSheets) wb->addSheet(s.name, s.documentType);
   for (const auto& u : kUnlocked) wb->sheet(u.sheet)->setUnlocked(u.address);

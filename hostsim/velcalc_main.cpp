@@ -5,10 +5,15 @@
 //   velcalc call Class.Member [--set Prop=Value]... ARG...
 //                                                  creates the object, sets properties,
 //                                                  calls the member, releases the object
-//   velcalc run [--count-calls] JOB                runs a job file (see below); with
+//   velcalc run [--count-calls] [--dump-cells FILE] JOB
+//                                                  runs a job file (see below); with
 //                                                  --count-calls, prints the host calls
 //                                                  the library made in it, by member, to
-//                                                  the error stream
+//                                                  the error stream; with --dump-cells,
+//                                                  then writes every non-empty cell,
+//                                                  message box and debug line to FILE
+//                                                  (see dumpSession in hostsim/job.h),
+//                                                  to compare two runs
 //   velcalc list                                   lists the entry table
 //   velcalc declarations                           prints the macro-language module that binds
 //                                                  the workbook to the Windows DLLs; use it as
@@ -29,6 +34,14 @@
 
 #include "hostsim/declarations.h"
 #include "hostsim/hostsim.h"
+#include "hostsim/paths.h"
+
+#ifdef _WIN32
+#include <shellapi.h>
+#include <windows.h>
+
+#include "host/runtime/utf16.h"
+#endif
 
 #ifndef VELCALC_LIBRARY_PATH
 #define VELCALC_LIBRARY_PATH "velcalc64.so"
@@ -56,9 +69,27 @@ Value callMember(Session& session, const std::string& entry,
   return result;
 }
 
+// The command line as UTF-8 texts (on Windows from its UTF-16 form, since
+// the narrow one is in the ANSI code page).
+std::vector<std::string> commandLine(int argc, char** argv) {
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> out;
+  for (int i = 1; wide && i < count; ++i)
+    out.push_back(vel::utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
+  if (wide) LocalFree(wide);
+  return out;
+#else
+  return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
 int usage() {
   std::cerr << "usage: velcalc [--library PATH] call ENTRY [--set Prop=Value]... ARG...\n"
-               "       velcalc [--library PATH] run [--count-calls] JOB\n"
+               "       velcalc [--library PATH] run [--count-calls] [--dump-cells FILE] JOB\n"
                "       velcalc [--library PATH] list\n"
                "       velcalc [--library PATH] declarations [ThisWorkbook]\n";
   return 2;
@@ -67,7 +98,13 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args;
+  try {
+    args = commandLine(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "velcalc: " << e.what() << "\n";
+    return 2;
+  }
   std::string library = VELCALC_LIBRARY_PATH;
   if (args.size() >= 2 && args[0] == "--library") {
     library = args[1];
@@ -77,8 +114,12 @@ int main(int argc, char** argv) {
   try {
     vel::hostsim::LoadedLibrary lib(library);
     if (args[0] == "list") {
-      auto count = reinterpret_cast<int32_t (*)()>(lib.symbol("velEntryCount"));
-      auto name = reinterpret_cast<const char* (*)(int32_t)>(lib.symbol("velEntryName"));
+      auto count = reinterpret_cast<int32_t(VEL_CALL*)()>(lib.symbol("velEntryCount"));
+      auto name = reinterpret_cast<const char*(VEL_CALL*)(int32_t)>(lib.symbol("velEntryName"));
+      if (!count || !name) {
+        std::cerr << "velcalc: " << library << " has no entry table\n";
+        return 1;
+      }
       for (int32_t i = 0; i < count(); ++i) std::cout << name(i) << "\n";
       return 0;
     }
@@ -114,19 +155,40 @@ int main(int argc, char** argv) {
         result = session.call(entry, in);
       }
       std::cout << resultText(result) << "\n";
-    } else if (args[0] == "run" && (args.size() == 2 || (args.size() == 3 && args[1] == "--count-calls"))) {
-      const std::string& jobFile = args.back();
-      std::ifstream job(jobFile);
+    } else if (args[0] == "run" && args.size() >= 2) {
+      bool countCalls = false;
+      std::string dumpFile;
+      std::size_t i = 1;
+      for (; i + 1 < args.size(); ++i) {
+        if (args[i] == "--count-calls") {
+          countCalls = true;
+        } else if (args[i] == "--dump-cells" && i + 2 < args.size()) {
+          dumpFile = args[++i];
+        } else {
+          break;
+        }
+      }
+      if (i + 1 != args.size()) return usage();
+      const std::string& jobName = args.back();
+      std::ifstream job(vel::hostsim::utf8Path(jobName));
       if (!job) {
-        std::cerr << "velcalc: cannot read " << jobFile << "\n";
+        std::cerr << "velcalc: cannot read " << jobName << "\n";
         rc = 2;
       } else {
         vel::hostsim::resetCallCounts();
-        rc = vel::hostsim::runJob(session, job, jobFile, std::cout, std::cerr);
-        if (args.size() == 3) {
+        rc = vel::hostsim::runJob(session, job, jobName, std::cout, std::cerr);
+        if (countCalls) {
           std::cout.flush();
-          std::cerr << "velcalc: host calls of " << jobFile << ":\n"
+          std::cerr << "velcalc: host calls of " << jobName << ":\n"
                     << vel::hostsim::callCountTable(vel::hostsim::callCounts());
+        }
+        if (!dumpFile.empty()) {
+          std::ofstream dump(vel::hostsim::utf8Path(dumpFile), std::ios::binary);
+          vel::hostsim::dumpSession(session, dump);
+          if (!dump) {
+            std::cerr << "velcalc: cannot write " << dumpFile << "\n";
+            rc = 2;
+          }
         }
       }
     } else {

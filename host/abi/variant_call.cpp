@@ -16,22 +16,6 @@ namespace {
 
 Value argumentValue(const VARIANT& v) { return automation::fromVariant(v, automation::wrapDispatch); }
 
-// The numbers an entry may write back into the caller's Variant; texts,
-// objects and arrays stay the caller's.
-bool writableBack(const VARIANT& v) {
-  switch (v.vt) {
-    case VT_EMPTY:
-    case VT_I2:
-    case VT_I4:
-    case VT_R8:
-    case VT_DATE:
-    case VT_BOOL:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void writeBack(const Value& nv, VARIANT& arg) {
   if (!nv.isNumeric() && !nv.isEmpty() && nv.type() != ValueType::Boolean) return;
   VARIANT out;
@@ -60,7 +44,7 @@ void call(entry::Kind kind, entry::Callable fn, VARIANT* result, VARIANT* args, 
     Value r = entry::guarded(kind, fn, a);
     for (int32_t i = 0; i < argCount; ++i) {
       const auto k = static_cast<std::size_t>(i);
-      if (a.changed(k) && writableBack(args[i])) writeBack(a.values()[k], args[i]);
+      if (a.changed(k) && automation::holdsWritableNumber(args[i])) writeBack(a.values()[k], args[i]);
     }
     if (result) automation::toVariant(r, *result, automation::dispatchOf);
   } catch (...) {

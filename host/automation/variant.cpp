@@ -214,6 +214,20 @@ BSTR toBstr(const std::string& text) {
   return b;
 }
 
+bool holdsWritableNumber(const VARIANT& v) {
+  switch (v.vt) {
+    case VT_EMPTY:
+    case VT_I2:
+    case VT_I4:
+    case VT_R8:
+    case VT_DATE:
+    case VT_BOOL:
+      return true;
+    default:
+      return false;
+  }
+}
+
 SCODE cellErrorScode(int code) { return kCellErrorFacility | (code & 0xFFFF); }
 
 Value fromVariant(const VARIANT& v, const ObjectFromDispatch& wrap) { return fromVariantAt(v, wrap, 0); }

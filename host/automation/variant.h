@@ -41,6 +41,11 @@ Value fromVariant(const VARIANT& v, const ObjectFromDispatch& wrap);
 // with VariantClear. On a failure `out` is left VT_EMPTY.
 void toVariant(const Value& v, VARIANT& out, const DispatchFromObject& unwrap);
 
+// Whether an entry may write a number back into this by-reference
+// argument: Empty or a number (VT_I2, VT_I4, VT_R8, VT_DATE, VT_BOOL); texts,
+// objects and arrays stay the caller's.
+bool holdsWritableNumber(const VARIANT& v);
+
 // BSTR <-> UTF-8, strict (see host/runtime/utf16.h). fromBstr(nullptr) is "".
 std::string fromBstr(const BSTR b);
 BSTR toBstr(const std::string& text);  // caller frees with SysFreeString

@@ -276,5 +276,35 @@ TEST_F(Job, BadLinesStopTheJobThere) {
   EXPECT_EQ(r.err, "velcalc: test.job:2: closebox: the dialog was not shown for this line\n");
 }
 
+TEST_F(Job, DumpIsTheSameTextOnEveryPlatform) {
+  const std::string folder = session.workbook().path();
+  Worksheet& settings = sheet(kSettings);
+  settings.put("B2", Value::number(0.1));
+  settings.put("A2", Value::text(folder + "\\nc\\a.nc\tx"));
+  settings.put("C1", Value::boolean(true));
+  session.user().answer(model::kAnswerYes);
+  session.application().msgBox("消しますか", model::kMsgYesNoQuestion, std::nullopt);
+  session.writeDebugLine("wrote " + folder + "/x");
+  session.clearDebugLines();  // the dump keeps every line all the same
+
+  std::ostringstream out;
+  dumpSession(session, out);
+  const std::string dump = out.str();
+  const std::string lines[] = {
+      "cell\t設定\tC1\tBoolean\tTrue\n",
+      "cell\t設定\tA2\tString\t<folder>/nc/a.nc\\tx\n",
+      "cell\t設定\tB2\tDouble\t0.10000000000000001\n",
+      "message\t消しますか\t36\t(default)\t6\n",
+      "debug\twrote <folder>/x\n",
+  };
+  std::size_t last = 0;
+  for (const auto& line : lines) {
+    const std::size_t at = dump.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_GE(at, last) << line;  // sheet order, then row, then column; boxes, then debug lines
+    last = at;
+  }
+}
+
 }  // namespace
 }  // namespace vel::hostsim

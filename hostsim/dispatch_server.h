@@ -1,0 +1,50 @@
+// The stand-in host's objects as the host serves them on Windows: COM
+// objects with an IDispatch face, answering by name the members that
+// host/automation/members.md lists, so that the Windows DLL reaches the
+// stand-in workbook exactly as it reaches the real one.
+//
+// - Names (members and named arguments) are compared case-insensitively.
+// - Property get and method calls are interchangeable, as the host allows.
+// - A failure of the stand-in object is DISP_E_EXCEPTION with the failure's
+//   text in EXCEPINFO's bstrDescription; an argument that cannot be the
+//   type the member needs is DISP_E_TYPEMISMATCH (puArgErr names it); a
+//   missing argument or one too many is DISP_E_BADPARAMCOUNT.
+// - The helper objects the members chain through (Cells, Interior,
+//   Protection, SortFields, ...) are small served objects of their own.
+// - An object handed back to the server (an argument of Intersect) must be
+//   one the server made: they answer a private interface identifier with
+//   themselves. A foreign object is a type mismatch.
+// - GetTypeInfo(0) answers an ITypeInfo whose GetDocumentation(MEMBERID_NIL)
+//   gives the host's type name ("Range", "Worksheet", "Series", ...).
+// - The same stand-in object is served by the same COM object while that
+//   lives, so identity comparisons of IUnknown hold.
+// Nothing in the server blocks a re-entrant call: a value write runs the
+// sheet's change handler, which calls the library, which calls back in.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "host/model/model.h"
+#include "host/runtime/value.h"
+
+namespace vel::hostsim::dispatch {
+
+// A new reference to the served face of `object` (not null), which the
+// caller releases.
+IDispatch* serve(std::shared_ptr<model::Object> object);
+// The stand-in object behind one of the server's own objects (a helper
+// object's is of kind Other); null for a null or foreign IDispatch.
+std::shared_ptr<model::Object> servedObject(IDispatch* d);
+
+// VARIANTs with served objects: `out` holds nothing to free beforehand; the
+// caller owns what it holds afterwards. A foreign object read is a failure
+// (TypeMismatch).
+void toVariant(const Value& v, VARIANT& out);
+Value fromVariant(const VARIANT& v);
+
+// The server's COM objects (type infos included) that are still referenced.
+long liveObjects();
+
+}  // namespace vel::hostsim::dispatch
