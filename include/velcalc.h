@@ -27,12 +27,21 @@
  * By reference: numbers passed by reference are the caller's own variables.
  * An entry that writes an argument back replaces its numeric content (type
  * and number: Integer, Long, Double, Date, Boolean or Empty) and never
- * touches an argument that holds a text, an object or an array.
+ * touches an argument that holds a text, an object or an array. In a
+ * VARIANT: an argument that holds a number or is VT_EMPTY is replaced
+ * whole (it may change type, Empty to Double for one); a VT_BYREF to a
+ * number (VT_I2, VT_I4, VT_R4, VT_R8, VT_CY, VT_DATE, VT_BOOL, VT_UI1,
+ * VT_I8) gets the new number written through the reference, converted to
+ * the variable's own type, and stays as it was where that type cannot hold
+ * it; a VT_BYREF | VT_VARIANT is the Variant it points to. An entry writes
+ * back also when it fails after changing the number.
  *
  * No entry lets a failure escape: a function or property entry answers
  * #VALUE! (VEL_ERROR with code 2015; in a VARIANT, VT_ERROR with the host's
  * code 0x800A07DF), a procedure returns normally. An argument of a type the
- * entry cannot use is such a failure.
+ * entry cannot use is such a failure, and so are argCount < 0 and NULL
+ * args with argCount > 0. A class create entry gives its handle as
+ * VEL_OBJECT with the handle in n.i, in a VARIANT as VT_I4.
  */
 #ifndef VELCALC_H
 #define VELCALC_H

@@ -26,6 +26,7 @@
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
+#include "host/runtime/utf16.h"
 #include "nc/nc_address_words.h"
 #include "nc/nc_number_text.h"
 #include "nc/nc_state.h"
@@ -153,33 +154,6 @@ model::Workbook& boundWorkbook() {
   return *binding().workbook;
 }
 
-// Writes `content` as the file `target`, through a temporary file beside it.
-void replaceFile(const fs::path& target, const std::string& content) {
-  static std::atomic<unsigned> serial{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  const fs::path temp =
-      target.parent_path() / ("." + target.filename().string() + "." + std::to_string(stamp) + "." +
-                              std::to_string(++serial) + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) fileFailure("cannot create " + temp.string());
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      fileFailure("cannot write " + temp.string());
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    fileFailure("cannot replace " + target.string() + ": " + ec.message());
-  }
-}
-
 }  // namespace
 
 bool isPlainFileName(const std::string& fileName) {
@@ -187,6 +161,42 @@ bool isPlainFileName(const std::string& fileName) {
   for (unsigned char c : fileName)
     if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
   return true;
+}
+
+void replaceFile(const fs::path& target, const std::string& content) {
+  static std::atomic<unsigned> serial{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  const fs::path temp =
+      target.parent_path() / pathFromUtf8("." + pathToUtf8(target.filename()) + "." + std::to_string(stamp) +
+                                          "." + std::to_string(++serial) + ".tmp");
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) fileFailure("cannot create " + pathToUtf8(temp));
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temp, ignored);
+      fileFailure("cannot write " + pathToUtf8(temp));
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    fileFailure("cannot replace " + pathToUtf8(target) + ": " + ec.message());
+  }
+}
+
+fs::path programFilePath(const Value& folder, const std::string& fileName) {
+  const std::string folderText = toText(folder);
+  if (folderText.empty()) fileFailure("no output folder");
+  std::error_code ec;
+  const fs::path dir = pathFromUtf8(folderText);
+  if (!fs::is_directory(dir, ec)) fileFailure("output folder " + folderText + " does not exist");
+  if (!isPlainFileName(fileName)) fileFailure("\"" + fileName + "\" is not a plain file name");
+  return dir / pathFromUtf8(fileName);
 }
 
 std::string ncFileContent(const std::vector<std::string>& lines, bool percentAtStart, bool percentAtEnd) {
@@ -223,14 +233,7 @@ FileOutcome writeProgramFile(const Value& folder, const std::string& sheetName, 
   std::string name = number.rawText();
   if (isOn(addOPrefix)) name = "O" + name;
 
-  const std::string folderText = toText(folder);
-  if (folderText.empty()) fileFailure("no output folder");
-  std::error_code ec;
-  const fs::path dir(folderText);
-  if (!fs::is_directory(dir, ec)) fileFailure("output folder " + folderText + " does not exist");
-  const std::string fileName = name + "." + extension;
-  if (!isPlainFileName(fileName)) fileFailure("\"" + fileName + "\" is not a plain file name");
-  const fs::path target = dir / fileName;
+  const fs::path target = programFilePath(folder, name + "." + extension);
 
   // The whole content first, in the file's code page: a program that cannot
   // be written as a whole is refused before any question or file.
@@ -259,6 +262,7 @@ FileOutcome writeProgramFile(const Value& folder, const std::string& sheetName, 
     lines[i] = std::move(*bytes);
   }
 
+  std::error_code ec;
   if (fs::is_regular_file(target, ec)) {
     const int answer = msgBox(name + " は既に存在します。" + strings().crLf + "上書きしますか？",
                               model::kMsgYesNoQuestion, std::string());
@@ -268,7 +272,7 @@ FileOutcome writeProgramFile(const Value& folder, const std::string& sheetName, 
     }
     // A program this process may not write stays as it is, as the host's
     // file output would refuse to open it.
-    if (!mayReplace(target)) fileFailure(target.string() + " may not be written");
+    if (!mayReplace(target)) fileFailure(pathToUtf8(target) + " may not be written");
   }
 
   replaceFile(target, ncFileContent(lines, isOn(percentAtStart), isOn(percentAtEnd)));

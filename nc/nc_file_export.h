@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,15 @@ void writeAllNcProgramFiles();
 // True when `fileName` can only name a file directly inside a folder: not
 // empty, no path separator, drive colon or control character, no "..".
 bool isPlainFileName(const std::string& fileName);
+
+// The file `fileName` in the folder `folder` (UTF-8 texts, a folder that
+// exists, a plain file name); fails without touching anything otherwise.
+std::filesystem::path programFilePath(const Value& folder, const std::string& fileName);
+
+// Writes `content` as the file `target`, through a temporary file beside it
+// that is renamed over the target: the target is replaced whole or not at
+// all.
+void replaceFile(const std::filesystem::path& target, const std::string& content);
 
 // The file content: optional "%" lines around the given lines, every line
 // ended by CR LF, the lines' bytes as given, no byte-order mark.

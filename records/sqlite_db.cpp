@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "host/runtime/failure.h"
+#include "host/runtime/utf16.h"
 
 namespace vel::records {
 
@@ -47,6 +48,8 @@ bool declaresDate(const char* declType) {
   return t.find("DATE") != std::string::npos || t.find("TIME") != std::string::npos;
 }
 
+// SQLite takes the file name as UTF-8 on every system; on Windows it opens
+// the file through the wide API itself.
 sqlite3* openHandle(const std::string& path, int flags) {
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -218,10 +221,10 @@ Database Database::openExisting(const std::string& path) {
 void Database::createNew(const std::string& path) {
   // A relative path would land wherever the host's current folder happens
   // to be; a new database file is only made where the path says exactly.
-  if (path.empty() || !std::filesystem::path(path).is_absolute())
+  if (path.empty() || !pathFromUtf8(path).is_absolute())
     fail(ErrorNumber::HostCall, "新しいデータベースファイルはフルパスで指定してください: " + path);
   std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::path(path), ec))
+  if (std::filesystem::exists(pathFromUtf8(path), ec))
     fail(ErrorNumber::HostCall, "ファイル " + path + " は既にあります。");
   Database db(openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
   db.execute(kSchema);

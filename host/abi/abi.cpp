@@ -5,12 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "host/runtime/failure.h"
+
 namespace vel::abi {
 
 void call(entry::Kind kind, entry::Callable fn, VelValue* result, VelValue* args, int32_t argCount) noexcept {
   try {
+    if (argCount < 0 || (argCount > 0 && !args))
+      fail(ErrorNumber::InvalidCall, "no arguments where some are given");
     std::vector<Value> in;
-    in.reserve(argCount > 0 ? static_cast<std::size_t>(argCount) : 0);
+    in.reserve(static_cast<std::size_t>(argCount));
     for (int32_t i = 0; i < argCount; ++i) in.push_back(fromVel(args[i]));
     entry::Args a(std::move(in));
     Value r = entry::guarded(kind, fn, a);
@@ -20,6 +24,9 @@ void call(entry::Kind kind, entry::Callable fn, VelValue* result, VelValue* args
       if (!a.changed(k)) continue;
       const Value& nv = a.values()[k];
       if (!nv.isNumeric() && !nv.isEmpty() && nv.type() != ValueType::Boolean) continue;
+      // A text, an object or an array stays the caller's as it was.
+      const int32_t held = args[i].type;
+      if (held == VEL_STRING || held == VEL_OBJECT || (held & VEL_ARRAY)) continue;
       args[i].type = static_cast<int32_t>(nv.type());
       if (nv.type() == ValueType::Double || nv.type() == ValueType::Date)
         args[i].n.d = nv.rawDouble();
@@ -36,7 +43,8 @@ void call(entry::Kind kind, entry::Callable fn, VelValue* result, VelValue* args
       }
     }
   } catch (...) {
-    // Out of memory while converting: nothing may escape the C interface.
+    // Bad arguments, or out of memory while converting: nothing may escape
+    // the C interface.
     if (result) {
       *result = VelValue{};
       result->type = VEL_ERROR;

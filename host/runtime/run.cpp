@@ -1,5 +1,11 @@
 #include "host/runtime/run.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "host/runtime/utf16.h"
+#endif
+
 namespace vel {
 
 namespace {
@@ -90,7 +96,20 @@ int msgBox(const std::string& prompt, int buttons, const std::optional<std::stri
 }
 
 void debugPrint(const std::string& line) {
-  if (binding().services.writeDebugLine) binding().services.writeDebugLine(line);
+  if (binding().services.writeDebugLine) {
+    binding().services.writeDebugLine(line);
+    return;
+  }
+#if defined(_WIN32)
+  // Without the host's immediate window the line goes to the debugger's
+  // output, in UTF-16 so that Japanese reads as written. A line that is no
+  // UTF-8 is not worth failing the caller for.
+  try {
+    std::u16string wide = utf8ToUtf16(line + "\n");
+    OutputDebugStringW(reinterpret_cast<const wchar_t*>(wide.c_str()));
+  } catch (...) {
+  }
+#endif
 }
 
 }  // namespace vel

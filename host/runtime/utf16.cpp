@@ -88,4 +88,22 @@ std::string utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
+std::filesystem::path pathFromUtf8(std::string_view text) {
+#if defined(_WIN32)
+  const std::u16string wide = utf8ToUtf16(text);
+  return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
+#else
+  return std::filesystem::path(std::string(text));
+#endif
+}
+
+std::string pathToUtf8(const std::filesystem::path& path) {
+#if defined(_WIN32)
+  const std::wstring& wide = path.native();
+  return utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+#else
+  return path.string();
+#endif
+}
+
 }  // namespace vel

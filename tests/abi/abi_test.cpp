@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -35,10 +36,12 @@ class Abi : public ::testing::Test {
 TEST_F(Abi, ExportsExactlyTheEntryTable) {
   auto count = reinterpret_cast<int32_t (*)()>(lib.symbol("velEntryCount"));
   auto symbol = reinterpret_cast<const char* (*)(int32_t)>(lib.symbol("velEntrySymbol"));
-  std::set<std::string> expected = {"velFreeValue", "velEntryCount", "velEntryName",
-                                    "velEntrySymbol", "velEntryKind", "velFindEntry"};
-  for (int32_t i = 0; i < count(); ++i) EXPECT_TRUE(expected.insert(symbol(i)).second) << "twice: " << symbol(i);
-  for (const char* fixed : {"SetThisWorkbook", "TearDown", "l1ghp5iwfsp", "registerDocumentObject", "registerHostService"})
+  std::set<std::string> expected = {"velFreeValue",   "velEntryCount", "velEntryName",
+                                    "velEntrySymbol", "velEntryKind",  "velFindEntry"};
+  for (int32_t i = 0; i < count(); ++i)
+    EXPECT_TRUE(expected.insert(symbol(i)).second) << "twice: " << symbol(i);
+  for (const char* fixed :
+       {"SetThisWorkbook", "TearDown", "l1ghp5iwfsp", "registerDocumentObject", "registerHostService"})
     EXPECT_TRUE(expected.count(fixed)) << fixed;
 
   // Every kind of dynamic symbol counts (data, weak, unique, typeinfo and
@@ -101,6 +104,44 @@ TEST_F(Abi, BindCallAndTearDownTwice) {
   session.tearDown();
 }
 
+TEST_F(Abi, ArgumentListsAndWriteBackKeepTheCallersValues) {
+  VelEntry involute = lib.find("computeInvolute");
+  VelValue x{};
+  x.type = VEL_DOUBLE;
+  x.n.d = 0.5;
+  for (const auto& [args, count] : {std::pair<VelValue*, int32_t>{nullptr, 1}, {&x, -1}}) {
+    VelValue out{};
+    involute(&out, args, count);
+    EXPECT_EQ(out.type, VEL_ERROR);
+    EXPECT_EQ(out.n.i, 2015);
+  }
+
+  // computeHelixOffset turns its angle into radians in the caller's
+  // variable; an angle given as a text is read but stays the caller's text.
+  VelEntry helix = lib.find("computeHelixOffset");
+  char hand[] = "LH";
+  char angle[] = "30";
+  VelValue args[4] = {};
+  args[0].type = VEL_STRING;
+  args[0].text = hand;
+  args[1].type = args[2].type = VEL_DOUBLE;
+  args[1].n.d = 0.5;
+  args[2].n.d = 10;
+  args[3].type = VEL_STRING;
+  args[3].text = angle;
+  VelValue out{};
+  helix(&out, args, 4);
+  EXPECT_EQ(out.type, VEL_DOUBLE);
+  EXPECT_EQ(args[3].type, VEL_STRING);
+  EXPECT_EQ(args[3].text, angle);
+  args[3] = VelValue{};
+  args[3].type = VEL_DOUBLE;
+  args[3].n.d = 30;
+  helix(&out, args, 4);
+  EXPECT_EQ(args[3].type, VEL_DOUBLE);
+  EXPECT_EQ(args[3].n.d, -(30 * 3.14159265358979 / 180));
+}
+
 TEST_F(Abi, NoFailureEscapesAnyEntry) {
   // Every entry of the table, called with no arguments, with texts and with
   // huge numbers, without a bound workbook: each returns.
@@ -150,8 +191,8 @@ TEST(VelcalcCommand, CallsAClassMemberWithProperties) {
 }
 
 TEST(VelcalcCommand, RunsTheHobGenerationJob) {
-  const std::string out =
-      commandOutput(std::string(VELCALC_COMMAND_PATH) + " run " + VELCALC_EXAMPLES_DIR + "/hob-generation.job");
+  const std::string out = commandOutput(std::string(VELCALC_COMMAND_PATH) + " run " + VELCALC_EXAMPLES_DIR +
+                                        "/hob-generation.job");
   // S5:S11: outside diameter, thickness there, no chamfer, tip zone, form and root diameters.
   EXPECT_NE(out.find("ホブ創成図!S5:S11 = (Array 1 To 7, 1 To 1)\n44\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\nなし\n37.6381226031559\n35\n"), std::string::npos) << out;
@@ -160,8 +201,8 @@ TEST(VelcalcCommand, RunsTheHobGenerationJob) {
 }
 
 TEST(VelcalcCommand, RunsTheExampleJob) {
-  const std::string out =
-      commandOutput(std::string(VELCALC_COMMAND_PATH) + " run " + VELCALC_EXAMPLES_DIR + "/gear-formulas.job");
+  const std::string out = commandOutput(std::string(VELCALC_COMMAND_PATH) + " run " + VELCALC_EXAMPLES_DIR +
+                                        "/gear-formulas.job");
   EXPECT_NE(out.find("computeBaseDiameter(30, 2, 20, 0) = 56.3815572471545"), std::string::npos) << out;
   EXPECT_NE(out.find("computeArcCos(0) = #VALUE!"), std::string::npos) << out;
 }
