@@ -92,9 +92,7 @@ double roundTo3Decimals(double x) {
 // ---- the dialog -----------------------------------------------------------------
 
 model::Control& StandardProfileDialog::control(const std::string& name) const {
-  auto c = form_->control(name);
-  if (!c) fail(ErrorNumber::HostCall, "the dialog has no control " + name);
-  return *c;
+  return controls_.control(*form_, name);
 }
 
 void StandardProfileDialog::setCaption(const std::string& name, const std::string& text) const {

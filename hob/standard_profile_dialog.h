@@ -73,6 +73,7 @@ class StandardProfileDialog {
   std::string chosenText(const std::string& name) const;
 
   std::shared_ptr<model::UserForm> form_;
+  mutable model::ControlCache controls_;
 };
 
 // The dialog instances the host has made, by their form, and the default

@@ -97,9 +97,7 @@ constexpr const char* kDistributionBox = "ComboBox1";
 }  // namespace
 
 model::Control& RoughPassPlacementDialog::control(const char* name) const {
-  auto c = form_->control(name);
-  if (!c) fail(ErrorNumber::HostCall, std::string("the dialog has no control ") + name);
-  return *c;
+  return controls_.control(*form_, name);
 }
 
 void RoughPassPlacementDialog::initialize() {

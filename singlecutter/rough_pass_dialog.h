@@ -97,6 +97,7 @@ class RoughPassPlacementDialog {
  private:
   model::Control& control(const char* name) const;
   std::shared_ptr<model::UserForm> form_;
+  mutable model::ControlCache controls_;
 };
 
 struct RoughPassDialogState {

@@ -37,9 +37,7 @@ void afterAxisChange(model::Worksheet& sheet) {
 }  // namespace
 
 model::Control& ChartRangeDialog::control(const char* name) const {
-  auto c = form_->control(name);
-  if (!c) fail(ErrorNumber::HostCall, std::string("the dialog has no control ") + name);
-  return *c;
+  return controls_.control(*form_, name);
 }
 
 Value ChartRangeDialog::chartReference() const { return control(chart_range::kReferenceBox).value(); }

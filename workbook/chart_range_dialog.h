@@ -58,6 +58,7 @@ class ChartRangeDialog {
   void zoom(bool in, const Value& chartReference);
   model::Control& control(const char* name) const;
   std::shared_ptr<model::UserForm> form_;
+  mutable model::ControlCache controls_;
 };
 
 using ChartRangeDialogState = DialogInstances<ChartRangeDialog>;

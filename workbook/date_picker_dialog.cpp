@@ -32,7 +32,7 @@ bool isEmptyText(const Value& v) {
 }  // namespace
 
 model::Control& DatePickerDialog::control(const std::string& name) const {
-  return dialogControl(*form_, name);
+  return controls_.control(*form_, name);
 }
 
 model::Control& DatePickerDialog::dayLabel(int n) const { return control("Label" + std::to_string(n)); }

@@ -44,6 +44,7 @@ class DatePickerDialog {
   model::Control& dayLabel(int n) const;
 
   std::shared_ptr<model::UserForm> form_;
+  mutable model::ControlCache controls_;
 };
 
 struct DatePickerState {

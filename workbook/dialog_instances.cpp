@@ -9,11 +9,6 @@ std::shared_ptr<model::UserForm> dialogFormOf(const Value& v) {
   return model::as<model::UserForm>(v.rawObject(), model::ObjectKind::UserForm);
 }
 
-model::Control& dialogControl(model::UserForm& form, const std::string& name) {
-  auto c = form.control(name);
-  if (!c) fail(ErrorNumber::HostCall, "the dialog has no control " + name);
-  return *c;
-}
 
 std::shared_ptr<model::UserForm> createDialogForm(int objectType, const std::string& what) {
   const auto& create = binding().services.createUserObject;

@@ -20,9 +20,6 @@ namespace vel::workbook {
 // The form a dialog event carries; a value that is no form fails.
 std::shared_ptr<model::UserForm> dialogFormOf(const Value& v);
 
-// A control of a dialog by its name; a missing one fails.
-model::Control& dialogControl(model::UserForm& form, const std::string& name);
-
 // A new form of that createUserObject type, made by the host (which raises
 // its Initialize meanwhile); fails when the host makes none.
 std::shared_ptr<model::UserForm> createDialogForm(int objectType, const std::string& what);

@@ -51,6 +51,7 @@ class StockAllowanceDialog {
   void showAllowances() const;
 
   std::shared_ptr<model::UserForm> form_;
+  mutable model::ControlCache controls_;
 };
 
 using StockAllowanceDialogState = DialogInstances<StockAllowanceDialog>;

@@ -434,6 +434,25 @@ class VEL_VISIBLE UserForm : public Object {
   virtual void doShow(int style) = 0;
 };
 
+// The controls of one dialog by name, kept as long as the dialog's own
+// object: a host may hand out a new control object at every look-up, so a
+// reference to a control must not outlive the pointer it came from. A name
+// the dialog lacks is a failure.
+class ControlCache {
+ public:
+  Control& control(UserForm& form, const std::string& name) {
+    for (const auto& [n, c] : controls_)
+      if (n == name) return *c;
+    auto c = form.control(name);
+    if (!c) fail(ErrorNumber::HostCall, "the dialog has no control " + name);
+    controls_.emplace_back(name, c);
+    return *c;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::shared_ptr<Control>>> controls_;
+};
+
 class VEL_VISIBLE FileDialog : public Object {
  public:
   ObjectKind objectKind() const override { return ObjectKind::FileDialog; }
