@@ -31,7 +31,7 @@ double inverseInvoluteFrom(double start, double v) {
   int steps = 0;
   while (std::fabs(f) > kInverseInvoluteTolerance) {
     if (++steps > kInverseInvoluteMaxSteps) fail(ErrorNumber::InvalidCall, "inverse involute does not converge");
-    const double c = std::cos(a);
+    const double c = vel::cos(a);
     const double d = div(1, c * c) - 1;
     const double next = div(d * a - f, d);
     // Near pi/2 one ulp of the angle moves tan a by more than the tolerance,
@@ -49,37 +49,37 @@ double inverseInvoluteFrom(double start, double v) {
 double computeInverseInvolute(double v) { return inverseInvoluteFrom(div(kPi, 2.00001), v); }
 
 double computeTransversePressureAngle(double an, double b) {
-  return atan(div(vel::tan(degToRad(an)), std::cos(degToRad(b))));
+  return atan(div(vel::tan(degToRad(an)), vel::cos(degToRad(b))));
 }
 
 double computeBaseDiameter(double z, double mn, double an, double b) {
   const double at = computeTransversePressureAngle(an, b);
-  return div((mn * z) * std::cos(at), std::cos(degToRad(b)));
+  return div((mn * z) * vel::cos(at), vel::cos(degToRad(b)));
 }
 
 double computeBaseHelixAngleRad(double z, double mn, double an, double b) {
   const double at = computeTransversePressureAngle(an, b);
   const double br = degToRad(b);
-  const double rb = div(div((mn * z) * std::cos(at), std::cos(br)), 2);
-  const double r = div(mn * z * 0.5, std::cos(br));
+  const double rb = div(div((mn * z) * vel::cos(at), vel::cos(br)), 2);
+  const double r = div(mn * z * 0.5, vel::cos(br));
   return atan(div(rb, r) * vel::tan(br));
 }
 
 double computeBaseHelixAngleDeg(double an, double b) {
-  const double x = std::sin(degToRad(b)) * std::cos(degToRad(an));
+  const double x = vel::sin(degToRad(b)) * vel::cos(degToRad(an));
   return div(180 * computeArcSin(x), kPi);
 }
 
 double scaleByBaseFactor(double p, double an, double b) {
   const double at = computeTransversePressureAngle(an, b);
-  return div(p * std::cos(at), std::cos(degToRad(b)));
+  return div(p * vel::cos(at), vel::cos(degToRad(b)));
 }
 
-double computeLead(double z, double mn, double b) { return div(z * kPi * mn, std::sin(degToRad(b))); }
+double computeLead(double z, double mn, double b) { return div(z * kPi * mn, vel::sin(degToRad(b))); }
 
 Value computeLeadWithDeviation(double z, double mn, double b, double bw, double dl, const std::string& hand) {
   const double br = degToRad(b);
-  const double r = div(div(mn * z, std::cos(br)), 2);
+  const double r = div(div(mn * z, vel::cos(br)), 2);
   // Signed test as the workbook has it: a negative deviation of a spur gear
   // also gives the integer 0.
   if (b == 0 && dl < 0.0001) return Value::integer(0);

@@ -16,7 +16,7 @@ namespace {
 
 // The protuberance term r*cos t/sin(a - t), t already replaced by a - t.
 double protuberanceTerm(double a, double r, double t) {
-  return div(r * std::cos(degToRad(t)), std::sin(degToRad(a - t)));
+  return div(r * vel::cos(degToRad(t)), vel::sin(degToRad(a - t)));
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ Value computeMaxTipRadius(const std::string& prot, const Value& h, double s, dou
   // Tip width; h enters only for the two switch texts.
   double w = 0;
   if (prot == kWithProtuberance) {
-    w = (s - 2 * toDouble(h) * vel::tan(aRad)) + 2 * div(pr, std::cos(aRad));
+    w = (s - 2 * toDouble(h) * vel::tan(aRad)) + 2 * div(pr, vel::cos(aRad));
   } else if (prot == kWithoutProtuberance) {
     w = s - 2 * toDouble(h) * vel::tan(aRad);
   }
@@ -36,7 +36,7 @@ Value computeMaxTipRadius(const std::string& prot, const Value& h, double s, dou
   return Value::number(div(0.5 * w, vel::tan((0.5 * kPi - aRad) * 0.5)));
 }
 
-double computeTipRadiusHeight(double a, double r) { return finite(r - r * std::sin(degToRad(a))); }
+double computeTipRadiusHeight(double a, double r) { return finite(r - r * vel::sin(degToRad(a))); }
 
 double computeProtuberanceOffset(double a, double /*q*/, double r, double& t) {
   t = a - t;
@@ -45,7 +45,7 @@ double computeProtuberanceOffset(double a, double /*q*/, double r, double& t) {
 
 double computeProtuberanceHeight(double a, double q, double r, double& t) {
   t = a - t;
-  return finite((q - q * std::sin(degToRad(a))) + protuberanceTerm(a, r, t));
+  return finite((q - q * vel::sin(degToRad(a))) + protuberanceTerm(a, r, t));
 }
 
 Value computePointedTipHeight(const std::string& prot, double m, double a, double s, double th, double hp,

@@ -74,15 +74,15 @@ double computeTransversePressureAngleDeg(double mn, double an, double b, double 
     beta = convertedValue(mn, an, b, angleX, pressure_angle_result::kHelixAngle, kPlaceholderShift,
                           kPlaceholderTeeth);
   }
-  const double at = vel::atan(div(vel::tan(div(alpha * kPi, 180)), std::cos(div(beta * kPi, 180))));
+  const double at = vel::atan(div(vel::tan(div(alpha * kPi, 180)), vel::cos(div(beta * kPi, 180))));
   return div(at * 180, kPi);
 }
 
 double computeRadiusFromChordAndSagitta(double mn, double an, double b, double value, double chord) {
   const double at = computeTransversePressureAngle(an, b);
-  const double bb = vel::atan(vel::tan(degToRad(b)) * std::cos(at));
+  const double bb = vel::atan(vel::tan(degToRad(b)) * vel::cos(at));
   // The sagitta: value/(cos bb*sin at).
-  const double p = finite(mn * divideByModuleSinTransverseAngle(mn, an, b, div(value, std::cos(bb))));
+  const double p = finite(mn * divideByModuleSinTransverseAngle(mn, an, b, div(value, vel::cos(bb))));
   return div(p * p + 0.25 * (chord * chord), p + p);
 }
 
@@ -99,8 +99,8 @@ Value computeLineOffset(double /*a*/, double b, double c, double y0, double y1, 
   const double tc = vel::tan(cRad);
   const double d1 = y1 - y0;
   const double d2 = y2 - y0;
-  const double a1 = 1 - div(1, std::cos(bRad));
-  const double a2 = 1 - div(1, std::cos(cRad));
+  const double a1 = 1 - div(1, vel::cos(bRad));
+  const double a2 = 1 - div(1, vel::cos(cRad));
   // d1 = a1*dy + tan b*dz and d2 = a2*dy + tan c*dz, solved for dy and dz.
   const double dy = div(d2 - div(d1 * tc, tb), a2 - div(a1 * tc, tb));
   const double dz = div(d1 - a1 * dy, tb);
@@ -119,7 +119,7 @@ double computeHelixOffset(const std::string& hand, double q, double r, double& a
   } else if (hand == kLeftHand) {
     angle = -std::fabs(angle);
   }
-  return finite(-((r - q * vel::tan(angle)) - div(r, std::cos(angle))));
+  return finite(-((r - q * vel::tan(angle)) - div(r, vel::cos(angle))));
 }
 
 Value computeLineIntersection(double y1, double x1, double y2, double x2, double y3, double x3, double y4,

@@ -39,10 +39,10 @@ double ToothThickness::NormalPressureAngleRad() const { return div(NormalPressur
 
 double ToothThickness::HelixAngleRad() const { return div(HelixAngle * kPi, 180); }
 
-double ToothThickness::TransverseModule() const { return div(NormalModule, std::cos(HelixAngleRad())); }
+double ToothThickness::TransverseModule() const { return div(NormalModule, vel::cos(HelixAngleRad())); }
 
 double ToothThickness::TransversePressureAngle() const {
-  return vel::atan(div(vel::tan(NormalPressureAngleRad()), std::cos(HelixAngleRad())));
+  return vel::atan(div(vel::tan(NormalPressureAngleRad()), vel::cos(HelixAngleRad())));
 }
 
 double ToothThickness::TransversePressureAngleDeg() const { return div(TransversePressureAngle() * 180, kPi); }
@@ -50,7 +50,7 @@ double ToothThickness::TransversePressureAngleDeg() const { return div(Transvers
 double ToothThickness::PitchDiameter() const { return NumberOfTeeth * TransverseModule(); }
 
 double ToothThickness::BaseDiameter() const {
-  return NumberOfTeeth * TransverseModule() * std::cos(TransversePressureAngle());
+  return NumberOfTeeth * TransverseModule() * vel::cos(TransversePressureAngle());
 }
 
 double ToothThickness::BaseHelixAngle() const {
@@ -75,31 +75,31 @@ double ToothThickness::InverseInvolute(double y) const {
 
 double ToothThickness::EquivalentHelixAngle(double phiDeg) const {
   const double phi = degToRad(phiDeg);
-  const double b2 = computeArcSin(div(std::sin(BaseHelixAngle()), std::cos(phi)));
+  const double b2 = computeArcSin(div(vel::sin(BaseHelixAngle()), vel::cos(phi)));
   return div(180 * b2, kPi);
 }
 
 double ToothThickness::EquivalentModule(double phiDeg) const {
   const double phi = degToRad(phiDeg);
-  const double b2 = computeArcSin(div(std::sin(BaseHelixAngle()), std::cos(phi)));
-  const double at2 = vel::atan(div(vel::tan(phi), std::cos(b2)));
-  const double base = div(NormalModule * std::cos(TransversePressureAngle()), std::cos(HelixAngleRad()));
-  return div(base * std::cos(b2), std::cos(at2));
+  const double b2 = computeArcSin(div(vel::sin(BaseHelixAngle()), vel::cos(phi)));
+  const double at2 = vel::atan(div(vel::tan(phi), vel::cos(b2)));
+  const double base = div(NormalModule * vel::cos(TransversePressureAngle()), vel::cos(HelixAngleRad()));
+  return div(base * vel::cos(b2), vel::cos(at2));
 }
 
 // ---- stock allowance -------------------------------------------------------
 
-double ToothThickness::NormalToTransverseAllowance(double v) const { return div(v, std::cos(BaseHelixAngle())); }
+double ToothThickness::NormalToTransverseAllowance(double v) const { return div(v, vel::cos(BaseHelixAngle())); }
 
-double ToothThickness::TransverseToNormalAllowance(double v) const { return v * std::cos(BaseHelixAngle()); }
+double ToothThickness::TransverseToNormalAllowance(double v) const { return v * vel::cos(BaseHelixAngle()); }
 
 double ToothThickness::AllowanceToShift(double v) const {
-  const double perSin = div(v, std::sin(TransversePressureAngle()));
-  return div(div(perSin, TransverseModule()), std::cos(HelixAngleRad()));
+  const double perSin = div(v, vel::sin(TransversePressureAngle()));
+  return div(div(perSin, TransverseModule()), vel::cos(HelixAngleRad()));
 }
 
 double ToothThickness::ShiftToAllowance(double dx) const {
-  return (NormalModule * dx) * std::sin(TransversePressureAngle());
+  return (NormalModule * dx) * vel::sin(TransversePressureAngle());
 }
 
 // ---- profile shift ---------------------------------------------------------
@@ -110,15 +110,15 @@ bool ToothThickness::hasOddTeeth() const {
 }
 
 double ToothThickness::overBallBaseCosine() const {
-  const double ca = std::cos(NormalPressureAngleRad());
-  const double sb = std::sin(HelixAngleRad());
+  const double ca = vel::cos(NormalPressureAngleRad());
+  const double sb = vel::sin(HelixAngleRad());
   return vel::sqrt(1 - (ca * ca) * (sb * sb));
 }
 
 double ToothThickness::NormalProfileShift() const {
   const std::string& kind = ThicknessKind;
   if (kind == thickness_kind::kNormalShift) return ThicknessValue;
-  if (kind == thickness_kind::kTransverseShift) return div(ThicknessValue, std::cos(HelixAngleRad()));
+  if (kind == thickness_kind::kTransverseShift) return div(ThicknessValue, vel::cos(HelixAngleRad()));
 
   const double z = NumberOfTeeth;
   const double mn = NormalModule;
@@ -127,17 +127,17 @@ double ToothThickness::NormalProfileShift() const {
     double m = ThicknessValue;
     const double dp = MeasureParameter;
     // Over two balls on one diameter line, which the relation below needs.
-    if (hasOddTeeth()) m = div(m - dp, std::cos(div(0.5 * kPi, z))) + dp;
-    const double c = div(z * mn * std::cos(an), (m - dp) * overBallBaseCosine());
+    if (hasOddTeeth()) m = div(m - dp, vel::cos(div(0.5 * kPi, z))) + dp;
+    const double c = div(z * mn * vel::cos(an), (m - dp) * overBallBaseCosine());
     const double am = computeArcCos(c);
-    const double num = z * (inv(am) - inv(TransversePressureAngle())) - div(dp, mn * std::cos(an)) + 0.5 * kPi;
+    const double num = z * (inv(am) - inv(TransversePressureAngle())) - div(dp, mn * vel::cos(an)) + 0.5 * kPi;
     return div(num, 2 * vel::tan(an));
   }
   if (kind == thickness_kind::kSpan) {
     const double w = ThicknessValue;
     const double k = MeasureParameter;
-    const double base = (mn * std::cos(an)) * ((k - 0.5) * kPi + z * inv(TransversePressureAngle()));
-    return div(w - base, 2 * mn * std::sin(an));
+    const double base = (mn * vel::cos(an)) * ((k - 0.5) * kPi + z * inv(TransversePressureAngle()));
+    return div(w - base, 2 * mn * vel::sin(an));
   }
   if (kind == thickness_kind::kCircular) {
     return div(div(ThicknessValue, TransverseModule()) - 0.5 * kPi, 2 * vel::tan(an));
@@ -147,7 +147,7 @@ double ToothThickness::NormalProfileShift() const {
 
 double ToothThickness::TransverseProfileShift() const {
   const double xn = NormalProfileShift();
-  return xn * std::cos(HelixAngleRad());
+  return xn * vel::cos(HelixAngleRad());
 }
 
 double ToothThickness::BaseSpaceAngle() const {
@@ -171,7 +171,7 @@ double ToothThickness::BaseSpaceAngleForBall(double L) const { return BaseSpaceA
 double ToothThickness::BaseSpaceAngleForBall(const Value& L) const {
   const double psi = BaseSpaceAngle();
   const double bb = BaseHelixAngle();
-  const double cut = div(toDouble(L) * vel::tan(bb) * std::sin(bb), 0.5 * BaseDiameter());
+  const double cut = div(toDouble(L) * vel::tan(bb) * vel::sin(bb), 0.5 * BaseDiameter());
   return div((psi - cut) * 180, kPi);
 }
 
@@ -183,18 +183,18 @@ double ToothThickness::OverBallDiameter(double dp) const {
   const double an = NormalPressureAngleRad();
   const double perTooth = div(1, z);
   const double shiftTerm = 2 * vel::tan(an) * NormalProfileShift();
-  const double ballTerm = div(dp, mn * std::cos(an)) - 0.5 * kPi;
+  const double ballTerm = div(dp, mn * vel::cos(an)) - 0.5 * kPi;
   const double v = perTooth * (shiftTerm + ballTerm) + inv(TransversePressureAngle());
   const double phi = InverseInvolute(v);
-  double m = div(z * mn * std::cos(an), std::cos(phi) * overBallBaseCosine()) + dp;
+  double m = div(z * mn * vel::cos(an), vel::cos(phi) * overBallBaseCosine()) + dp;
   // On an odd gear the two balls sit in spaces half a pitch off the line.
-  if (hasOddTeeth()) m = (m - dp) * std::cos(div(0.5 * kPi, z)) + dp;
+  if (hasOddTeeth()) m = (m - dp) * vel::cos(div(0.5 * kPi, z)) + dp;
   return m;
 }
 
 double ToothThickness::DiametralOverBallDiameter(double dp) const {
   double m = OverBallDiameter(dp);
-  if (hasOddTeeth()) m = div(m - dp, std::cos(div(0.5 * kPi, NumberOfTeeth))) + dp;
+  if (hasOddTeeth()) m = div(m - dp, vel::cos(div(0.5 * kPi, NumberOfTeeth))) + dp;
   return m;
 }
 
@@ -202,14 +202,14 @@ double ToothThickness::BallContactDiameter(double dp) const {
   const double m = DiametralOverBallDiameter(dp);
   const double db = BaseDiameter();
   const double t = vel::sqrt(sq(m - dp) - sq(db));
-  return vel::sqrt(sq(t - dp * std::cos(BaseHelixAngle())) + sq(db));
+  return vel::sqrt(sq(t - dp * vel::cos(BaseHelixAngle())) + sq(db));
 }
 
 double ToothThickness::SpanMeasurement(int16_t k) const {
   const double mn = NormalModule;
   const double an = NormalPressureAngleRad();
-  const double base = (mn * std::cos(an)) * ((k - 0.5) * kPi + NumberOfTeeth * inv(TransversePressureAngle()));
-  return base + (mn * 2 * NormalProfileShift()) * std::sin(an);
+  const double base = (mn * vel::cos(an)) * ((k - 0.5) * kPi + NumberOfTeeth * inv(TransversePressureAngle()));
+  return base + (mn * 2 * NormalProfileShift()) * vel::sin(an);
 }
 
 double ToothThickness::SpanTeethNumber() const {
@@ -217,9 +217,9 @@ double ToothThickness::SpanTeethNumber() const {
   const double t = div(NormalProfileShift(), z);
   const double b = HelixAngleRad();
   const double an = NormalPressureAngleRad();
-  const double a = sq(std::cos(b)) + sq(vel::tan(an));
-  const double r = vel::sqrt(a * sq(div(1, std::cos(b)) + 2 * t) - 1);
-  const double k = div(1, kPi) * (r * (1 + div(sq(std::sin(b)), a)) - inv(TransversePressureAngle()) -
+  const double a = sq(vel::cos(b)) + sq(vel::tan(an));
+  const double r = vel::sqrt(a * sq(div(1, vel::cos(b)) + 2 * t) - 1);
+  const double k = div(1, kPi) * (r * (1 + div(sq(vel::sin(b)), a)) - inv(TransversePressureAngle()) -
                                   2 * t * vel::tan(an));
   return z * k + 0.5;
 }

@@ -26,7 +26,7 @@ PointList ballList(double radius, double centreHeight) {
   PointList list = PointList::zeroBased(kBallSteps + 1);
   for (int i = 0; i <= kBallSteps; ++i) {
     const double phi = div(i * kBallStepDegrees * kPi, 180);
-    list.setPoint(i, radius * std::cos(phi), radius * std::sin(phi) + centreHeight);
+    list.setPoint(i, radius * vel::cos(phi), radius * vel::sin(phi) + centreHeight);
   }
   return list;
 }
@@ -46,7 +46,7 @@ PointList ToothThickness::InvolutePoints(double D, double thetaDeg) const {
   int n = 0;
   for (double u = 0; u <= uEnd; u += step) {
     const double w = u + h;
-    buffer.setPoint(n, rb * std::sin(w) - (rb * u) * std::cos(w), rb * std::cos(w) + (rb * u) * std::sin(w));
+    buffer.setPoint(n, rb * vel::sin(w) - (rb * u) * vel::cos(w), rb * vel::cos(w) + (rb * u) * vel::sin(w));
     ++n;
   }
   // Point n stays a gap; the left flank mirrors the right one.
@@ -58,15 +58,15 @@ PointList ToothThickness::CirclePoints(double D) const {
   PointList list = PointList::zeroBased(kCircleLastDegree + 1);
   for (int16_t i = 0; i <= kCircleLastDegree; ++i) {
     const double phi = div(i * kPi, 180);
-    list.setPoint(i, (0.5 * D) * std::cos(phi), (0.5 * D) * std::sin(phi));
+    list.setPoint(i, (0.5 * D) * vel::cos(phi), (0.5 * D) * vel::sin(phi));
   }
   return list;
 }
 
 PointList ToothThickness::ToothCentreLinePoints(double D) const {
   const double phi = div(kPi, NumberOfTeeth);
-  const double xs = (0.5 * D) * std::sin(phi);
-  const double ys = (0.5 * D) * std::cos(phi);
+  const double xs = (0.5 * D) * vel::sin(phi);
+  const double ys = (0.5 * D) * vel::cos(phi);
   PointList list = PointList::zeroBased(5);
   list.setRow(0, Value::integer(0), Value::integer(0));
   list.setPoint(1, xs, ys);
@@ -82,7 +82,7 @@ PointList ToothThickness::BallCirclePoints(double dp) const {
 
 PointList ToothThickness::BallSectionPoints(double dp) const {
   const double m = DiametralOverBallDiameter(dp);
-  const double radius = (0.5 * dp) * std::cos(BaseHelixAngle());
+  const double radius = (0.5 * dp) * vel::cos(BaseHelixAngle());
   return ballList(radius, 0.5 * m - 0.5 * dp);
 }
 

@@ -30,13 +30,13 @@ struct ChamferFrame {
 
 ChamferFrame chamferFrame(const HobProfile& hob, double z, double beta, double x) {
   ChamferFrame c{};
-  const double cosBeta = std::cos(degToRad(beta));
+  const double cosBeta = vel::cos(degToRad(beta));
   c.d = finite(div(hob.Module, cosBeta) * z);
   c.df = finite(c.d - 2 * hob.DatumAddendum() + 2 * hob.Module * x);
   c.alphaT = vel::atan(div(vel::tan(hob.PressureAngleRad()), cosBeta));
-  c.db = c.d * std::cos(c.alphaT);
+  c.db = c.d * vel::cos(c.alphaT);
   c.chiT = vel::atan(div(vel::tan(hob.ChamferAngleRad()), cosBeta));
-  c.dbc = c.d * std::cos(c.chiT);
+  c.dbc = c.d * vel::cos(c.chiT);
   // Half the transverse pitch on the datum line, widened along the main
   // flank up to the chamfer height.
   c.W = finite(div(hob.HalfPitch(), cosBeta) + 2 * (hob.ChamferHeight - hob.DatumAddendum()) * vel::tan(c.alphaT));
@@ -71,8 +71,8 @@ double HobProfile::ChamferedThicknessAt(double z, double beta, double x, double 
   const ChamferFrame c = chamferFrame(*this, z, beta, x);
   // The chamfer-flank point at diameter D, as GeneratedPointX finds it.
   const double T = 0.5 * vel::sqrt(finite(D * D - c.dbc * c.dbc)) - 0.5 * c.dbc * vel::tan(c.chiT);
-  const double X0 = T * std::cos(c.chiT);
-  const double Y0 = T * std::sin(c.chiT) + 0.5 * c.d;
+  const double X0 = T * vel::cos(c.chiT);
+  const double Y0 = T * vel::sin(c.chiT) + 0.5 * c.d;
   const double psi = vel::atan(div(X0, Y0));
   const double Wc = c.W - 2 * (ChamferHeight - (Y0 - 0.5 * c.df)) * vel::tan(c.chiT);
   const double theta = finite(div(X0 + 0.5 * Wc, kPi * c.d) * 2 * kPi);
@@ -97,8 +97,8 @@ double HobProfile::ChamferHeightForStartDiameter(double z, double beta, double x
   // each flank: the search bounds of the chamfer height.
   const double phiMain = gear::computeArcCos(div(main.BaseDiameter(), Dt)) - main.TransversePressureAngle();
   const double phiChamfer = gear::computeArcCos(div(chamfer.BaseDiameter(), Dt)) - chamfer.TransversePressureAngle();
-  const double t = finite(0.5 * Dt * std::cos(phiMain) - 0.5 * df);
-  const double l = finite(0.5 * Dt * std::cos(phiChamfer) - 0.5 * df);
+  const double t = finite(0.5 * Dt * vel::cos(phiMain) - 0.5 * df);
+  const double l = finite(0.5 * Dt * vel::cos(phiChamfer) - 0.5 * df);
 
   // A hob whose root generates 2*Dt - df, so the chamfer start search
   // reaches beyond the target.

@@ -22,7 +22,7 @@ namespace vel::hob {
 namespace {
 
 double referenceRadius(const HobProfile& hob, double z, double beta) {
-  return div(div(z * hob.Module, std::cos(gear::degToRad(beta))), 2);
+  return div(div(z * hob.Module, vel::cos(gear::degToRad(beta))), 2);
 }
 
 // Each outline followed by one gap row, none after the last.
@@ -60,7 +60,7 @@ RackPositions rollOutline(HobProfile& hob, double step, double z, double beta, d
   // by the roll angle, so the gear stands still while the rack rolls.
   for (int k = -N; k <= N; ++k) {
     const double theta = div(k * ds, r);
-    const double c = std::cos(theta), s = std::sin(theta);
+    const double c = vel::cos(theta), s = vel::sin(theta);
     for (std::size_t i = 0; i < tx.size(); ++i) {
       const double X = k * ds + tx[i];
       const double Y = r + ty[i];
@@ -98,7 +98,7 @@ gear::PointList HobProfile::GeneratedToothPoints(double step, double z, double b
   // The scan starts at the centre of the gear tooth right of the space, on
   // the circle the hob root generates.
   const double halfPitchAngle = div(kPi, z);
-  return scanToothSpace(g, finite(rOuter * std::sin(halfPitchAngle)), finite(rOuter * std::cos(halfPitchAngle)),
+  return scanToothSpace(g, finite(rOuter * vel::sin(halfPitchAngle)), finite(rOuter * vel::cos(halfPitchAngle)),
                         rOuter, q);
 }
 

@@ -110,12 +110,12 @@ gear::PointList HobProfile::ToothProfilePoints(double step) {
   ys[4] = ys[3] - PTH;
   xs[5] = xs[4] - (hp - TRH - PTH) * vel::tan(alphaR);  // end of the protuberance flank
   ys[5] = ys[4] - (hp - TRH - PTH);
-  const double cx = xs[5] - R * std::cos(alphaR);
-  const double cy = ys[5] + R * std::sin(alphaR);
+  const double cx = xs[5] - R * vel::cos(alphaR);
+  const double cy = ys[5] + R * vel::sin(alphaR);
   for (int i = 1; i <= n; ++i) {
     const double theta = (PressureAngle + i * step) * kPiOver180;
-    xs[static_cast<std::size_t>(5 + i)] = cx + R * std::cos(theta);
-    ys[static_cast<std::size_t>(5 + i)] = cy - R * std::sin(theta);
+    xs[static_cast<std::size_t>(5 + i)] = cx + R * vel::cos(theta);
+    ys[static_cast<std::size_t>(5 + i)] = cy - R * vel::sin(theta);
   }
   xs[static_cast<std::size_t>(n + 6)] = cx;
   ys[static_cast<std::size_t>(n + 6)] = cy - R;
@@ -135,7 +135,7 @@ gear::PointList HobProfile::TransverseProfilePoints(double step, double beta, do
   gear::PointList normal = ToothProfilePoints(step);
   // The tooth widens to the transverse section and the outline moves away
   // from the gear by the profile shift.
-  const double cosBeta = std::cos(betaR);
+  const double cosBeta = vel::cos(betaR);
   const double shift = Module * x;
   gear::PointList transverse = gear::PointList::zeroBased(normal.rows());
   for (int i = 0; i <= normal.upperRow(); ++i)

@@ -28,7 +28,7 @@ double HobProfile::DatumAddendum() const {
 double HobProfile::TipWidth() const {
   const double alphaR = PressureAngleRad();
   if (Protuberance == kSwitchOn)
-    return finite(Thickness - 2 * Addendum * vel::tan(alphaR) + div(2 * ProtuberanceAmount, std::cos(alphaR)));
+    return finite(Thickness - 2 * Addendum * vel::tan(alphaR) + div(2 * ProtuberanceAmount, vel::cos(alphaR)));
   if (Protuberance == kSwitchOff) return finite(Thickness - 2 * Addendum * vel::tan(alphaR));
   return 0;
 }
@@ -42,14 +42,14 @@ double HobProfile::RootLandHalfWidth() const {
                 Thickness * 0.5 - (WholeDepth - ChamferHeight) * vel::tan(ChamferAngleRad()));
 }
 
-double HobProfile::TipRadiusHeight() const { return finite(TipRadius - TipRadius * std::sin(PressureAngleRad())); }
+double HobProfile::TipRadiusHeight() const { return finite(TipRadius - TipRadius * vel::sin(PressureAngleRad())); }
 
 double HobProfile::ProtuberanceTransitionHeight() const {
   if (Protuberance != kSwitchOn) return 0;
   // delta is the transition's angle from the flank, taken as alpha - p so
   // that alphaR - delta is p in radians as this difference gives it.
   const double delta = degToRad(PressureAngle - ProtuberanceAngle);
-  return div(ProtuberanceAmount * std::cos(delta), std::sin(PressureAngleRad() - delta));
+  return div(ProtuberanceAmount * vel::cos(delta), vel::sin(PressureAngleRad() - delta));
 }
 
 namespace {
@@ -61,7 +61,7 @@ struct GearFrame {
 };
 
 GearFrame gearFrame(const HobProfile& hob, double z, double beta) {
-  const double cosBeta = std::cos(degToRad(beta));
+  const double cosBeta = vel::cos(degToRad(beta));
   const double d = finite(div(hob.Module, cosBeta) * z);
   const double alphaT = vel::atan(div(vel::tan(hob.PressureAngleRad()), cosBeta));
   return {d, alphaT};
@@ -70,7 +70,7 @@ GearFrame gearFrame(const HobProfile& hob, double z, double beta) {
 }  // namespace
 
 double HobProfile::RootDiameter(double z, double beta, double x) const {
-  const double d = finite(div(Module, std::cos(degToRad(beta))) * z);
+  const double d = finite(div(Module, vel::cos(degToRad(beta))) * z);
   return finite(d - 2 * DatumAddendum() + 2 * Module * x);
 }
 
@@ -90,20 +90,20 @@ std::string HobProfile::TipZoneBelowBaseCircle(double z, double beta, double x) 
   const GearFrame g = gearFrame(*this, z, beta);
   // (d/2)*cos^2(alphaT): the height on the line of centres of the point
   // where the line of action touches the base circle.
-  const double v = (0.5 * df + TipRadiusHeight()) - std::cos(g.alphaT) * (g.d * std::cos(g.alphaT) * 0.5);
+  const double v = (0.5 * df + TipRadiusHeight()) - vel::cos(g.alphaT) * (g.d * vel::cos(g.alphaT) * 0.5);
   return v < 0 ? kSwitchOn : kSwitchOff;
 }
 
 double HobProfile::GeneratedPointX(double D, double a, double dba, double d, double df, double W) const {
   // Distance along the line of action from the pitch point to the contact.
   const double T = 0.5 * vel::sqrt(finite(D * D - dba * dba)) - (0.5 * dba) * vel::tan(a);
-  const double X0 = T * std::cos(a);
-  const double Y0 = T * std::sin(a) + 0.5 * d;
+  const double X0 = T * vel::cos(a);
+  const double Y0 = T * vel::sin(a) + 0.5 * d;
   // Width of the hob tooth at the contact point's height above its tip line.
   const double Wc = W - 2 * (ChamferHeight - (Y0 - 0.5 * df)) * vel::tan(a);
   // Roll angle that brings that tooth's centre line onto the y axis.
   const double theta = finite(2 * div(X0 + 0.5 * Wc, kPi * d) * kPi);
-  return finite(X0 * std::cos(theta) - Y0 * std::sin(theta));
+  return finite(X0 * vel::cos(theta) - Y0 * vel::sin(theta));
 }
 
 }  // namespace vel::hob

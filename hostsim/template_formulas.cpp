@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/arith.h"
 #include "hostsim/formulas.h"
 #include "hostsim/workbook.h"
 
@@ -83,7 +84,7 @@ void addToothThicknessFormulas(Formulas& f) {
       });
   // Transverse coefficient xt = xn cos b.
   f.add(kThickness, "G12", "=G11*COS(RADIANS(ホブ創成図!C8))", [](FormulaContext& c) {
-    return Value::number(c.number("G11") * std::cos(radians(c.number(kHob, "C8"))));
+    return Value::number(c.number("G11") * vel::cos(radians(c.number(kHob, "C8"))));
   });
   // The ball diameter: the one given for "OBD", else the ball that touches
   // both flanks on the reference circle. In the transverse plane its centre
@@ -103,8 +104,8 @@ void addToothThicknessFormulas(Formulas& f) {
           const double at = FormulaContext::numberOf(
               c.call("computeTransversePressureAngle", {c.cell(kHob, "C7"), c.cell(kHob, "C8")}));
           const double phi =
-              at + hostDivide(kHostPi, 2 * z) - hostDivide(2 * c.number("G11") * std::tan(an), z);
-          return Value::number(z * mn * std::cos(an) * (std::tan(phi) - std::tan(at)));
+              at + hostDivide(kHostPi, 2 * z) - hostDivide(2 * c.number("G11") * vel::tan(an), z);
+          return Value::number(z * mn * vel::cos(an) * (vel::tan(phi) - vel::tan(at)));
         });
   f.add(kThickness, "G13",
         "=computeOverBallDiameter(ホブ創成図!C5,ホブ創成図!C6,ホブ創成図!C7,ホブ創成図!C8,J13,G11)",
@@ -135,10 +136,10 @@ void addToothThicknessFormulas(Formulas& f) {
 void addShiftDesignFormulas(Formulas& f) {
   f.add(kShiftDesign, "C12", "=DEGREES(ATAN(TAN(RADIANS(C6))*COS(RADIANS(C7))))", [](FormulaContext& c) {
     return Value::number(
-        degrees(std::atan(std::tan(radians(c.number("C6"))) * std::cos(radians(c.number("C7"))))));
+        degrees(vel::atan(vel::tan(radians(c.number("C6"))) * vel::cos(radians(c.number("C7"))))));
   });
   f.add(kShiftDesign, "C13", "=C5*COS(RADIANS(C7))",
-        [](FormulaContext& c) { return Value::number(c.number("C5") * std::cos(radians(c.number("C7")))); });
+        [](FormulaContext& c) { return Value::number(c.number("C5") * vel::cos(radians(c.number("C7")))); });
   f.add(kShiftDesign, "C14", "=C7", [](FormulaContext& c) { return c.cell("C7"); });
 }
 

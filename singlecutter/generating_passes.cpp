@@ -22,7 +22,7 @@
 namespace vel::singlecutter {
 
 Flank machineFlank(double angle, double y, double z, double f) {
-  return {angle - div(180 * f, kPi), y * std::cos(f) - z * std::sin(f), y * std::sin(f) + z * std::cos(f)};
+  return {angle - div(180 * f, kPi), y * vel::cos(f) - z * vel::sin(f), y * vel::sin(f) + z * vel::cos(f)};
 }
 
 void computeGeneratingSteps() {
@@ -41,15 +41,15 @@ void computeGeneratingSteps() {
   s.stepAngle = div(div(360, z) * s.startCount, s.gashCount);
   s.stepArc = d * (s.stepAngle / 360) * kPi;
 
-  const double w = div(h.Thickness - 2 * h.Addendum * vel::tan(an), std::cos(b));
+  const double w = div(h.Thickness - 2 * h.Addendum * vel::tan(an), vel::cos(b));
   const double a1 = div(0.5 * w * 360, kPi * d);
-  const double a2 = div(div(s.stockAllowance, std::cos(bb)) * 360, kPi * db);
+  const double a2 = div(div(s.stockAllowance, vel::cos(bb)) * 360, kPi * db);
   s.angleOrigin = a1 - a2;
 
   s.toolInclination = g.NormalPressureAngle - tool.FlankAngle - s.tipCorrectionAngle;
   s.toolInclinationRad = s.toolInclination * kPiOver180;
-  s.transverseInclination = vel::atan(div(vel::tan(s.toolInclinationRad), std::cos(b)));
-  s.effectiveHelixAngle = gear::computeArcSin(std::cos(s.toolInclinationRad) * std::sin(b));
+  s.transverseInclination = vel::atan(div(vel::tan(s.toolInclinationRad), vel::cos(b)));
+  s.effectiveHelixAngle = gear::computeArcSin(vel::cos(s.toolInclinationRad) * vel::sin(b));
 }
 
 void computePassCounts(int16_t /*col*/) {
@@ -66,11 +66,11 @@ void computePassCounts(int16_t /*col*/) {
   // circle lets the tool use it from the base circle on.
   const double tipRoll = vel::sqrt(ra * ra - rb * rb);
   const double lineLength = db <= s.rootDiameter ? tipRoll - vel::sqrt(rf * rf - rb * rb) : tipRoll;
-  const double tipLength = tipRoll - vel::sqrt(r * r - rb * rb) + std::cos(at) * (kPi * g.NormalModule * 0.5);
+  const double tipLength = tipRoll - vel::sqrt(r * r - rb * rb) + vel::cos(at) * (kPi * g.NormalModule * 0.5);
 
-  s.computedTipCount = wholePart(div(div(std::cos(at) * tipLength, kPi * db) * 360, s.stepAngle)) + 1;
+  s.computedTipCount = wholePart(div(div(vel::cos(at) * tipLength, kPi * db) * 360, s.stepAngle)) + 1;
   s.computedRootCount =
-      wholePart(div(div(std::cos(at) * (lineLength - tipLength), kPi * db) * 360, s.stepAngle));
+      wholePart(div(div(vel::cos(at) * (lineLength - tipLength), kPi * db) * 360, s.stepAngle));
   if (s.computedTipCount < 0) s.computedTipCount = 0;
   if (s.computedRootCount < 0) s.computedRootCount = 0;
 
@@ -111,8 +111,8 @@ void computeFinishingPasses(int16_t orient) {
     const double radius = tool.TipRadius;
     const double theta = s.tipCorrectionAngle * kPiOver180;
     t = div((vel::tan(0.25 * kPi - (an - theta) * 0.5) - vel::tan(0.25 * kPi - an * 0.5)) * radius +
-                div(s.tipCorrectionLength, std::cos(an)),
-            std::cos(b));
+                div(s.tipCorrectionLength, vel::cos(an)),
+            vel::cos(b));
   }
 
   for (s.passIndex = 0; s.passIndex <= n; ++s.passIndex) {
@@ -204,13 +204,13 @@ void reversePassOrder() {
 double computeOffsetTransverseAngleDeg(const Value& a, const Value& b, const Value& c) {
   const double x = (kPi * (toDouble(a) - toDouble(c))) / 180;
   const double y = (kPi * toDouble(b)) / 180;
-  return (180 / kPi) * vel::atan(div(vel::tan(x), std::cos(y)));
+  return (180 / kPi) * vel::atan(div(vel::tan(x), vel::cos(y)));
 }
 
 double computeOffsetBaseHelixAngleDeg(const Value& a, const Value& b, const Value& c) {
   const double x = (kPi * (toDouble(a) - toDouble(c))) / 180;
   const double y = (kPi * toDouble(b)) / 180;
-  return (180 / kPi) * gear::computeArcSin(std::cos(x) * std::sin(y));
+  return (180 / kPi) * gear::computeArcSin(vel::cos(x) * vel::sin(y));
 }
 
 }  // namespace vel::singlecutter

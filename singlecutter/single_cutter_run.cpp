@@ -124,8 +124,8 @@ void rotateToolAtPasses() {
       const int row = k * (m + result_layout::kBlockGapRows) + j;
       const double u = outlinePointX(outline, j) + travel;
       const double v = outlinePointY(outline, j) + radial;
-      const double U = u * std::cos(phi) - v * std::sin(phi);
-      const double V = u * std::sin(phi) + v * std::cos(phi);
+      const double U = u * vel::cos(phi) - v * vel::sin(phi);
+      const double V = u * vel::sin(phi) + v * vel::cos(phi);
       s.rotatedToolOutline.at(row, 1) = Value::number(U);
       s.rotatedToolOutline.at(row, 2) = Value::number(V);
       s.rotatedToolOutline.at(row, 3) = Value::number(-U);

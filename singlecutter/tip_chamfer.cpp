@@ -68,7 +68,7 @@ std::shared_ptr<gear::ToothThickness> newGear(double z, double mn, double an, do
 // the arc 2*s/cos(beta_b) on the base circle.
 double stockedProfileShift(const gear::ToothThickness& g, double stock) {
   const double a =
-      g.BaseSpaceAngleDeg() - div(div(stock, std::cos(g.BaseHelixAngle())) * 720, g.BaseDiameter() * kPi);
+      g.BaseSpaceAngleDeg() - div(div(stock, vel::cos(g.BaseHelixAngle())) * 720, g.BaseDiameter() * kPi);
   return g.ProfileShiftFromSpaceAngle(a);
 }
 
@@ -213,8 +213,8 @@ void computeChamferGeometry(int16_t orient) {
   const double at2 = g2->TransversePressureAngle();
   const double db2 = g2->BaseDiameter();
   const double lambda = gear::computeArcCos(div(db2, Dc)) - at2;
-  const double px = Dc / 2 * std::sin(lambda);
-  const double py = Dc / 2 * std::cos(lambda);
+  const double px = Dc / 2 * vel::sin(lambda);
+  const double py = Dc / 2 * vel::cos(lambda);
 
   // Arc on the pitch circle from the tooth centre to the hob's reference.
   const double hc = hob.ChamferHeight;
@@ -222,7 +222,7 @@ void computeChamferGeometry(int16_t orient) {
   const double ah = hob.ChamferAngleRad();
   const double s0 = hob.TipWidth();
   const double betaRad = g.HelixAngleRad();
-  const double e = div(hc * vel::tan(a0) + (py - df / 2 - hc) * vel::tan(ah) + s0 / 2, std::cos(betaRad));
+  const double e = div(hc * vel::tan(a0) + (py - df / 2 - hc) * vel::tan(ah) + s0 / 2, vel::cos(betaRad));
   const double phi = div((px + e) * 360, kPi * g.PitchDiameter());
   s.chamferRotation = phi;
 
@@ -236,12 +236,12 @@ void computeChamferGeometry(int16_t orient) {
   const double at3 = g3->TransversePressureAngle();
   const double psi = at2 - at3;
   const double t = psi * 180 / kPi + phi;
-  const double xr = x1 * std::cos(-psi) - y1 * std::sin(-psi);
-  const double yr = x1 * std::sin(-psi) + y1 * std::cos(-psi);
+  const double xr = x1 * vel::cos(-psi) - y1 * vel::sin(-psi);
+  const double yr = x1 * vel::sin(-psi) + y1 * vel::cos(-psi);
 
   // The tool's flank at L28 above its tip reaches the end of the line.
   const double T = tool.HalfWidthAt(L28);
-  const double cb = std::cos(g3->HelixAngleRad());
+  const double cb = vel::cos(g3->HelixAngleRad());
   const double xc = xr + div(T, cb);
   const double yc = yr - L28;
   double w = tool.TipWidth();
@@ -252,8 +252,8 @@ void computeChamferGeometry(int16_t orient) {
 
   const double o = orient * kPiOver180;
   const double A = t - orient;
-  const double B = xc * std::cos(o) - yc * std::sin(o);
-  const double C = xc * std::sin(o) + yc * std::cos(o);
+  const double B = xc * vel::cos(o) - yc * vel::sin(o);
+  const double C = xc * vel::sin(o) + yc * vel::cos(o);
   auto& c = s.chamferCoordinates;
   c.at(0, 0) = A;
   c.at(0, 1) = B;
@@ -323,8 +323,8 @@ void rotateChamferToolAtPasses() {
     const double angle = s.chamferCentreTable.at(k, 0) * kPiOver180;
     const double xt = s.chamferCentreTable.at(k, 1);
     const double yt = s.chamferCentreTable.at(k, 2);
-    const double cs = std::cos(angle);
-    const double sn = std::sin(angle);
+    const double cs = vel::cos(angle);
+    const double sn = vel::sin(angle);
     for (int j = 1; j <= m; ++j) {
       const double u = outlinePointX(p, j) + xt;
       const double v = outlinePointY(p, j) + yt;

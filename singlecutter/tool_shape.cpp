@@ -53,7 +53,7 @@ double ToolShape::FlankAngleRad() const { return (FlankAngle * kPi) / 180; }
 
 double ToolShape::TipRadiusHeight() const {
   const double r = TipRadius;
-  return r - r * std::sin(FlankAngleRad());
+  return r - r * vel::sin(FlankAngleRad());
 }
 
 double ToolShape::FullRadiusTipWidth() const {
@@ -108,12 +108,12 @@ gear::PointList ToolShape::OutlinePoints(double arcSteps) const {
   put(6, w * 0.5 + BladeHeight * tanTheta, BladeHeight);
   const double f = FlatTipWidth();
   for (int i = 0; i <= n; ++i) {
-    put(7 + i, f * 0.5 + r * std::cos(theta + i * delta), r - r * std::sin(theta + i * delta));
+    put(7 + i, f * 0.5 + r * vel::cos(theta + i * delta), r - r * vel::sin(theta + i * delta));
   }
   put(n + 8, f * 0.5, 0);
   put(n + 9, 0, 0);
   for (int i = 0; i <= n; ++i) {
-    put(n + 10 + i, -f * 0.5 - r * std::sin(i * delta), r - r * std::cos(i * delta));
+    put(n + 10 + i, -f * 0.5 - r * vel::sin(i * delta), r - r * vel::cos(i * delta));
   }
   put(2 * n + 11, -(w * 0.5 + BladeHeight * tanTheta), BladeHeight);
   put(2 * n + 12, -RootWidth * 0.5, ShoulderHeight);
@@ -138,15 +138,15 @@ gear::PointList ToolShape::PlacedOutlinePoints(double arcSteps, int16_t turnDeg,
   const double theta = FlankAngleRad();
   // Moves the origin from the left arc centre to the inclined tooth's left
   // virtual sharp tip corner.
-  const double cornerShift = div(r * vel::tan((0.5 * kPi - (theta + a)) * 0.5), std::cos(b));
+  const double cornerShift = div(r * vel::tan((0.5 * kPi - (theta + a)) * 0.5), vel::cos(b));
 
   gear::PointList placed = gear::PointList::oneBased(outline.rows());
   for (int row = outline.base(); row <= outline.upperRow(); ++row) {
     const double u = numberAt(outline, row, true) + f * 0.5;
     const double v = numberAt(outline, row, false) - r;
-    const double X1 = div(u * std::cos(a) - v * std::sin(a), std::cos(b)) + cornerShift;
-    const double Y1 = (u * std::sin(a) + v * std::cos(a)) + r;
-    placed.setPoint(row, X1 * std::cos(c) - Y1 * std::sin(c), X1 * std::sin(c) + Y1 * std::cos(c));
+    const double X1 = div(u * vel::cos(a) - v * vel::sin(a), vel::cos(b)) + cornerShift;
+    const double Y1 = (u * vel::sin(a) + v * vel::cos(a)) + r;
+    placed.setPoint(row, X1 * vel::cos(c) - Y1 * vel::sin(c), X1 * vel::sin(c) + Y1 * vel::cos(c));
   }
   return placed;
 }
@@ -158,9 +158,9 @@ ToolOffset ToolShape::ReferenceOffset(double inclinationDeg, double helixDeg) co
   const double r = TipRadius;
   const double theta = FlankAngleRad();
   ToolOffset offset;
-  offset.X = div((f / 2) * std::cos(a) + r * std::sin(a), std::cos(b)) +
-             div(r * vel::tan((0.5 * kPi - (theta + a)) * 0.5), std::cos(b));
-  offset.Y = ((f / 2) * std::sin(a) - r * std::cos(a)) + r;
+  offset.X = div((f / 2) * vel::cos(a) + r * vel::sin(a), vel::cos(b)) +
+             div(r * vel::tan((0.5 * kPi - (theta + a)) * 0.5), vel::cos(b));
+  offset.Y = ((f / 2) * vel::sin(a) - r * vel::cos(a)) + r;
   return offset;
 }
 
@@ -171,9 +171,9 @@ gear::PointList ToolShape::TurnedOutlinePoints(double arcSteps, int16_t orientDe
 
   gear::PointList turned = gear::PointList::oneBased(outline.rows());
   for (int row = outline.base(); row <= outline.upperRow(); ++row) {
-    const double xs = numberAt(outline, row, true) * std::cos(b);
+    const double xs = numberAt(outline, row, true) * vel::cos(b);
     const double y = numberAt(outline, row, false);
-    turned.setPoint(row, xs * std::cos(c) - y * std::sin(c), xs * std::sin(c) + y * std::cos(c));
+    turned.setPoint(row, xs * vel::cos(c) - y * vel::sin(c), xs * vel::sin(c) + y * vel::cos(c));
   }
   return turned;
 }

@@ -24,7 +24,7 @@ constexpr int kHobResultSheet = 26;  // 計算結果（ホブ創成図）
 constexpr int kOutlineEndsLeftOut = 5;
 
 ProfilePoint turned(const ProfilePoint& p, double phi) {
-  return {p.x * std::cos(phi) - p.y * std::sin(phi), p.x * std::sin(phi) + p.y * std::cos(phi)};
+  return {p.x * vel::cos(phi) - p.y * vel::sin(phi), p.x * vel::sin(phi) + p.y * vel::cos(phi)};
 }
 
 enum class TailRounding { Floor, HalfEven };
@@ -198,8 +198,8 @@ void correctToolShiftX(int16_t orient) {
   const auto corr = shiftCorrectionsX(s.passTable, outline, profile);
   for (int i = s.passTable.lower1(), k = 0; i <= s.passTable.upper1(); ++i, ++k) {
     const double rot = s.passTable.at(i, 0) * kPiOver180;
-    s.passTable.at(i, 1) = s.passTable.at(i, 1) + corr[k] * std::sin(rot);
-    s.passTable.at(i, 2) = s.passTable.at(i, 2) + corr[k] * std::cos(rot);
+    s.passTable.at(i, 1) = s.passTable.at(i, 1) + corr[k] * vel::sin(rot);
+    s.passTable.at(i, 2) = s.passTable.at(i, 2) + corr[k] * vel::cos(rot);
   }
   recomputeMachiningCoordinates(s, orient);
 }
@@ -212,8 +212,8 @@ void correctToolShiftAlpha(int16_t orient) {
   const auto profile = readProfileTail(TailRounding::Floor);
   const auto corr = shiftCorrectionsAlpha(s.passTable, outline, profile, alphaT);
   for (int i = s.passTable.lower1(), k = 0; i <= s.passTable.upper1(); ++i, ++k) {
-    s.passTable.at(i, 1) = s.passTable.at(i, 1) - corr[k] * std::sin(alphaT);
-    s.passTable.at(i, 2) = s.passTable.at(i, 2) + corr[k] * std::cos(alphaT);
+    s.passTable.at(i, 1) = s.passTable.at(i, 1) - corr[k] * vel::sin(alphaT);
+    s.passTable.at(i, 2) = s.passTable.at(i, 2) + corr[k] * vel::cos(alphaT);
   }
   recomputeMachiningCoordinates(s, orient);
 }

@@ -44,7 +44,7 @@ std::optional<double> numericValue(const Value& v) {
 }  // namespace
 
 model::Control& StockAllowanceDialog::control(const std::string& name) const {
-  return dialogControl(*form_, name);
+  return controls_.control(*form_, name);
 }
 
 const gear::ToothThickness& StockAllowanceDialog::sheetGear() const {
@@ -102,7 +102,7 @@ void StockAllowanceDialog::computeValueAtCutting(double allowance) {
   if (k == kind::kNormalShift) {
     valueAtCutting = xc;
   } else if (k == kind::kTransverseShift) {
-    valueAtCutting = xc * std::cos(s.HelixAngleRad());
+    valueAtCutting = xc * vel::cos(s.HelixAngleRad());
   } else if (k == kind::kOverBall) {
     valueAtCutting = gear::computeOverBallDiameter(z, mn, an, b, s.MeasureParameter, xc);
   } else if (k == kind::kSpan) {
@@ -147,7 +147,7 @@ void StockAllowanceDialog::onValueAtCuttingChange() {
   if (k == kind::kNormalShift) {
     xc = valueAtCutting;
   } else if (k == kind::kTransverseShift) {
-    xc = div(valueAtCutting, std::cos(s.HelixAngleRad()));
+    xc = div(valueAtCutting, vel::cos(s.HelixAngleRad()));
   } else if (k == kind::kOverBall) {
     xc = gear::computeShiftFromOverBall(z, mn, an, b, valueAtCutting, s.MeasureParameter);
   } else if (k == kind::kSpan) {

@@ -36,10 +36,17 @@ inline double sqrt(double x) {
   return finite(std::sqrt(x));
 }
 
-// tan of an angle in radians; the host's Tan has no pole to hit with the
-// workbook's pi, but a non-finite result is still refused.
-inline double tan(double a) { return finite(std::tan(a)); }
-inline double atan(double x) { return finite(std::atan(x)); }
+// The trigonometric functions of the system, angles in radians: each is
+// evaluated in quadruple precision and rounded to a double once, so every
+// build (64 and 32 bits, the ELF libraries and the Windows DLLs, whose C
+// runtimes' own sin and cos differ in the last bits) gives the same double,
+// the one nearest to the exact value.
+double sin(double a);
+double cos(double a);
+// The host's Tan has no pole to hit with the workbook's pi, but a
+// non-finite result is still refused.
+double tan(double a);
+double atan(double x);
 
 // Whole part as the host's Int: the largest integer not above x, kept as Double.
 inline double wholePart(double x) { return std::floor(finite(x)); }

@@ -189,7 +189,9 @@ double to15Digits(double x) {
 
 double roundDigits(double x, int digits, bool awayFromZero) {
   if (digits > 15 || digits < -15) fail(ErrorNumber::InvalidCall, "rounding digits out of range");
-  const double scale = std::pow(10.0, std::abs(digits));
+  // 10^n by products, exact up to 10^22, as in every C runtime's pow.
+  double scale = 1;
+  for (int i = std::abs(digits); i > 0; --i) scale *= 10;
   const double shown = to15Digits(x);
   double s = to15Digits(digits >= 0 ? shown * scale : shown / scale);
   s = awayFromZero ? (s < 0 ? -std::ceil(-s) : std::ceil(s)) : std::trunc(s);
