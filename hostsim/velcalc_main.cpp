@@ -37,6 +37,8 @@
 #include "hostsim/paths.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 #include <windows.h>
 
@@ -98,6 +100,12 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The output is UTF-8 with the job's own line ends, byte for byte as on
+  // every other system: no CR added before each LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   std::vector<std::string> args;
   try {
     args = commandLine(argc, argv);
