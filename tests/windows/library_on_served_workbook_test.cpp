@@ -1,0 +1,56 @@
+// The library in-process on the stand-in workbook served through IDispatch:
+// its entries take Variants, its adapter reaches the served objects by
+// member name. After TearDown no served object is left referenced, and a
+// host call that fails with an HRESULT ends in the entry's failure path.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <sstream>
+
+#include "hostsim/dispatch_server.h"
+#include "hostsim/hostsim.h"
+#include "include/velcalc.h"
+
+namespace vel::hostsim {
+namespace {
+
+bool isValueError(const Value& v) { return v.isError() && v.errorCode() == kErrorValue; }
+
+TEST(LibraryOnServedWorkbook, ReleasesEveryServedObjectAtTearDown) {
+  {
+    Session session([](const std::string& n) { return velFindEntry(n.c_str()); });
+    session.bind();
+    // A spur gear of 20 teeth, module 2, with the standard hob profile.
+    std::istringstream job(
+        "sheet ホブ創成図\n"
+        "cell C5 20\ncell C6 2\ncell C7 20\ncell C8 0\ncell C9 歯直転位係数\ncell C10 0\ncell C11 0\n"
+        "cell C12 0\ncell C13 44\ncell C14 35\ncell C17 1\ncell C18 10\ncell C19 2.5\n"
+        "cell C20 3.14159265358979\ncell C21 4.5\ncell C22 0.75\ncell C23 なし\ncell C24 0\n"
+        "cell C25 0\ncell C26 なし\ncell C27 0\ncell C28 0\ncell C29 0\n"
+        "call recalculateHobGeneration\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(runJob(session, job, "hob", out, err), 0) << err.str();
+    EXPECT_TRUE(session.user().unexpected().empty());
+    // The hob generation wrote its summary through the served sheet: the
+    // outside diameter as entered.
+    EXPECT_EQ(session.sheet("ホブ創成図")->rangeAt("S5")->value(), Value::number(44));
+    session.tearDown();
+    EXPECT_EQ(dispatch::liveObjects(), 0);
+  }
+  EXPECT_EQ(dispatch::liveObjects(), 0);
+}
+
+TEST(LibraryOnServedWorkbook, AFailingHostCallAnswersValueError) {
+  Session session([](const std::string& n) { return velFindEntry(n.c_str()); });
+  session.bind();
+  // Sheets("…") of a sheet the workbook lacks fails in the served workbook
+  // (DISP_E_EXCEPTION with the stand-in's description); the worksheet
+  // function answers #VALUE!, which crosses as VT_ERROR 2015.
+  const Value r = session.call("findLastFilledRow", {Value::text("存在しないシート"), 1.0, 1.0, 1.0});
+  EXPECT_TRUE(isValueError(r)) << static_cast<int>(r.type());
+  session.tearDown();
+  EXPECT_EQ(dispatch::liveObjects(), 0);
+}
+
+}  // namespace
+}  // namespace vel::hostsim
