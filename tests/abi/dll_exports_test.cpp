@@ -52,7 +52,8 @@ PeTables readPe(const std::string& path) {
   while (std::getline(lines, line)) {
     if (auto at = line.find("file format "); at != std::string::npos && t.format.empty())
       t.format = line.substr(at + 12);
-    if (auto at = line.find("DLL Name: "); at != std::string::npos) t.imports.insert(lower(line.substr(at + 10)));
+    if (auto at = line.find("DLL Name: "); at != std::string::npos)
+      t.imports.insert(lower(line.substr(at + 10)));
     if (line.find("[Ordinal/Name Pointer] Table") != std::string::npos) {
       inNames = true;
       continue;
@@ -85,8 +86,9 @@ class DllExports : public ::testing::Test {
     auto name = [&](const std::string& s, int argBytes) {
       return stdcallDecorated ? s + "@" + std::to_string(argBytes) : s;
     };
-    std::set<std::string> names = {name("velFreeValue", 4), name("velEntryCount", 0), name("velEntryName", 4),
-                                   name("velEntrySymbol", 4), name("velEntryKind", 4), name("velFindEntry", 4)};
+    std::set<std::string> names = {name("velFreeValue", 4), name("velEntryCount", 0),
+                                   name("velEntryName", 4), name("velEntrySymbol", 4),
+                                   name("velEntryKind", 4), name("velFindEntry", 4)};
     for (int32_t i = 0; i < count(); ++i) {
       const std::string s = symbol(i);
       // Every entry takes (VelValue*, VelValue*, int32_t); the host finds the
@@ -101,11 +103,12 @@ class DllExports : public ::testing::Test {
     ASSERT_EQ(pe.format, format) << dll;
     const auto want = expected(stdcallDecorated);
     for (const auto& e : want) EXPECT_TRUE(pe.exports.count(e)) << dll << " does not export " << e;
-    for (const auto& e : pe.exports) EXPECT_TRUE(want.count(e)) << dll << " exports beyond the entries: " << e;
+    for (const auto& e : pe.exports)
+      EXPECT_TRUE(want.count(e)) << dll << " exports beyond the entries: " << e;
 
     // Nothing but DLLs every Windows has: the C and C++ runtimes, winpthread
     // and SQLite are linked in.
-    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll",
+    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll",    "advapi32.dll",
                                           "shell32.dll",  "ole32.dll",  "oleaut32.dll", "msvcrt.dll"};
     EXPECT_TRUE(pe.imports.count("kernel32.dll")) << dll << ": no import table read";
     for (const auto& i : pe.imports) EXPECT_TRUE(system.count(i)) << dll << " imports " << i;

@@ -13,25 +13,15 @@
 #include <map>
 #include <string>
 
+#include "tests/support/command_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string output;  // stdout and stderr
-};
-
-Ran runCommand(const std::string& command) {
-  Ran r;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, pipe)) r.output += buf;
-  const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+using vel::testing::fileBytes;
+using vel::testing::ncFiles;
+using vel::testing::Ran;
+using vel::testing::runCommand;
 
 TEST(VelcalcJob, StopsAtABadLineWithTheOutputSoFar) {
   const auto folder = vel::testing::makeTempFolder("velcalc-job-");
@@ -72,20 +62,6 @@ TEST(VelcalcJob, CountCallsPrintsTheHostCallsAfterTheJobsOutput) {
 }
 
 namespace fs = std::filesystem;
-
-std::string fileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The NC files of the output folder: file name, bytes.
-std::map<std::string, std::string> ncFiles(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  if (!fs::is_directory(folder)) return files;
-  for (const auto& e : fs::directory_iterator(folder))
-    files[e.path().filename().string()] = fileBytes(e.path());
-  return files;
-}
 
 // The rows of ALL_DATA as "ID|ToolName" lines, read with SQLite itself.
 std::string storedRecords(const fs::path& database) {

@@ -20,40 +20,17 @@
 #include <regex>
 #include <string>
 
+#include "tests/support/command_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
+using vel::testing::fileBytes;
+using vel::testing::ncFiles;
+using vel::testing::Ran;
+using vel::testing::runCommand;
+
 namespace fs = std::filesystem;
-
-struct Ran {
-  int status = -1;
-  std::string output;
-};
-
-Ran runCommand(const std::string& command) {
-  Ran r;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, pipe)) r.output += buf;
-  const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
-
-std::string fileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::map<std::string, std::string> ncFiles(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  if (!fs::is_directory(folder)) return files;
-  for (const auto& e : fs::directory_iterator(folder))
-    files[e.path().filename().string()] = fileBytes(e.path());
-  return files;
-}
 
 // A Unix path as a Windows program under wine names it (drive Z: is /).
 std::string winePath(const fs::path& p) { return "Z:" + p.string(); }
