@@ -7,6 +7,7 @@
 #include "hostsim/cells.h"
 #include "hostsim/charts.h"
 #include "hostsim/event_wiring.h"
+#include "hostsim/form_events.h"
 #include "hostsim/forms.h"
 #include "hostsim/formulas.h"
 #include "hostsim/job.h"
