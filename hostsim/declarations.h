@@ -5,6 +5,8 @@
 //
 //   velcalc declarations > velcalc.bas            the module, imported into the workbook
 //   velcalc declarations ThisWorkbook             the code of the document module ThisWorkbook
+//   velcalc declarations forms                    the code modules of the six forms and of the
+//                                                 sheet with a button, one part each
 //
 // The module is pure ASCII: texts with other characters (the sheet names) are
 // built with ChrW, so the file imports the same whatever the host's code
@@ -35,6 +37,15 @@ std::vector<TableEntry> readEntryTable(const LoadedLibrary& library);
 // entry the module's own procedures call (registerHostService,
 // registerDocumentObject, SetThisWorkbook, TearDown, the before-close entry).
 std::string declarationsModule(const std::vector<TableEntry>& table);
+
+// The code modules of the workbook's forms, from their event table
+// (hostsim/form_events.h), and of the sheets with embedded buttons: each
+// part starts with a comment line naming its module. A form's event
+// procedures call the entries through Declares of the form's own, the same
+// as the module's; a sheet's button procedures call the module's wrappers.
+// An event whose entry the table lacks is a comment line instead. Fails
+// (vel::Failure) as declarationsModule does.
+std::string formsCode(const std::vector<TableEntry>& table);
 
 // The code of the document module ThisWorkbook: its open, before-close and
 // sheet change events call the module's procedures.

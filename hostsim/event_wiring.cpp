@@ -33,21 +33,17 @@ constexpr MacroEntry kMacroEntries[] = {
     {"redrawReferenceCircles", "refreshReferenceCircles"},
 };
 
-struct ButtonMacro {
-  const char* sheet;
-  const char* button;
-  const char* macro;
-};
-
 // Embedded buttons of the sheets and the macro each one's click runs: the
 // over-ball button of ホブ創成図 switches the over-ball curves of the chart.
-constexpr ButtonMacro kButtons[] = {
+constexpr SheetButton kButtons[] = {
     {"ホブ創成図", "CommandButton_obdOnOff", "toggleHobResultColumnsAB"},
 };
 
 }  // namespace
 
 std::span<const SheetHandler> changeHandlers() { return kChangeHandlers; }
+
+std::span<const SheetButton> sheetButtons() { return kButtons; }
 
 void wireWorkbookEvents(Session& session) {
   for (const auto& h : kChangeHandlers)
@@ -85,9 +81,14 @@ bool raiseBeforeClose(Session& session, bool cancel) {
 }
 
 std::optional<std::string> macroEntry(Session& session, const std::string& macro) {
-  if (session.hasEntry(macro)) return macro;
+  return macroEntry([&session](const std::string& entry) { return session.hasEntry(entry); }, macro);
+}
+
+std::optional<std::string> macroEntry(const std::function<bool(const std::string&)>& hasEntry,
+                                      const std::string& macro) {
+  if (hasEntry(macro)) return macro;
   for (const auto& m : kMacroEntries)
-    if (macro == m.macro && session.hasEntry(m.entry)) return std::string(m.entry);
+    if (macro == m.macro && hasEntry(m.entry)) return std::string(m.entry);
   return std::nullopt;
 }
 

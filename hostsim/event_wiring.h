@@ -10,6 +10,7 @@
 // starts working once the library has it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,9 +46,20 @@ bool raiseWorkbookOpen(Session& session);
 // left it (true keeps the workbook open).
 bool raiseBeforeClose(Session& session, bool cancel = false);
 
+struct SheetButton {
+  const char* sheet;
+  const char* button;
+  const char* macro;
+};
+// The embedded buttons of the sheets and the macro each one's click runs.
+std::span<const SheetButton> sheetButtons();
+
 // The entry that a button's macro runs; nullopt when the library has none.
 // A macro of a sheet's own code is named "<sheet name>.<macro>".
 std::optional<std::string> macroEntry(Session& session, const std::string& macro);
+// The same for a library that has the entries `hasEntry` says.
+std::optional<std::string> macroEntry(const std::function<bool(const std::string&)>& hasEntry,
+                                      const std::string& macro);
 // The entry that an embedded button of a sheet runs when it is clicked.
 std::optional<std::string> buttonEntry(Session& session, const std::string& sheet, const std::string& button);
 // Presses a button whose macro is `macro`; fails (vel::Failure) when the

@@ -19,6 +19,9 @@
 //                                                  the workbook to the Windows DLLs; use it as
 //                                                  `velcalc declarations > velcalc.bas`
 //   velcalc declarations ThisWorkbook              prints the code of the workbook's ThisWorkbook
+//   velcalc declarations forms                     prints the code modules of the workbook's
+//                                                  forms and of its sheet with a button, each
+//                                                  part headed by the module it goes in
 //
 // Options before the command: --library PATH (another build of the library).
 //
@@ -93,7 +96,7 @@ int usage() {
   std::cerr << "usage: velcalc [--library PATH] call ENTRY [--set Prop=Value]... ARG...\n"
                "       velcalc [--library PATH] run [--count-calls] [--dump-cells FILE] JOB\n"
                "       velcalc [--library PATH] list\n"
-               "       velcalc [--library PATH] declarations [ThisWorkbook]\n";
+               "       velcalc [--library PATH] declarations [ThisWorkbook | forms]\n";
   return 2;
 }
 
@@ -132,9 +135,15 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (args[0] == "declarations" && args.size() <= 2) {
-      if (args.size() == 2 && args[1] != "ThisWorkbook") return usage();
-      std::cout << (args.size() == 2 ? vel::hostsim::thisWorkbookCode()
-                                     : vel::hostsim::declarationsModule(vel::hostsim::readEntryTable(lib)));
+      const std::string part = args.size() == 2 ? args[1] : "";
+      if (part == "ThisWorkbook")
+        std::cout << vel::hostsim::thisWorkbookCode();
+      else if (part == "forms")
+        std::cout << vel::hostsim::formsCode(vel::hostsim::readEntryTable(lib));
+      else if (part.empty())
+        std::cout << vel::hostsim::declarationsModule(vel::hostsim::readEntryTable(lib));
+      else
+        return usage();
       return std::cout.flush() ? 0 : 1;
     }
     Session session(lib.resolver());

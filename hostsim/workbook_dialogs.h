@@ -1,6 +1,7 @@
 // The workbook's dialogs as stand-in forms, by createUserObject type. Each
 // maker adds the dialog's controls by their form names and wires their
-// events to the library's handler entries.
+// events to the library's handler entries from the forms' event table
+// (hostsim/form_events.h).
 #pragma once
 
 #include <memory>

@@ -3,7 +3,8 @@
 // names the two DLLs export, the open procedure's registration order, sheet
 // names spelt with ChrW that read back as the names, pure ASCII, and names
 // the language cannot take (keywords, case-only differences) left without a
-// wrapper.
+// wrapper; and the code modules of the forms, one event procedure for every
+// row of the forms' event table, and of the sheet with a button.
 #include "hostsim/declarations.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,11 +20,14 @@
 #include "host/abi/documents.h"
 #include "host/runtime/failure.h"
 #include "hostsim/event_wiring.h"
+#include "hostsim/form_events.h"
 #include "hostsim/session.h"
+#include "hostsim/workbook_dialogs.h"
 #include "include/velcalc.h"
 
 namespace {
 
+using vel::hostsim::FormEvent;
 using vel::hostsim::TableEntry;
 
 std::vector<std::string> lines(const std::string& text) {
@@ -41,6 +46,13 @@ std::vector<std::string> procedure(const std::vector<std::string>& module, const
     if (at->rfind("End ", 0) == 0) break;
   }
   return out;
+}
+
+bool isAsciiWithLfLines(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == '\n' || (u >= 0x20 && u < 0x7f);
+  });
 }
 
 void appendUtf8(std::string& out, uint32_t cp) {
@@ -128,6 +140,22 @@ std::map<std::string, std::vector<Declare>> entryDeclares(const std::vector<std:
   return out;
 }
 
+// The parts of the forms' code by the module their first line names: "form
+// ChartRangeDialog", "sheet ホブ創成図" (the sheet's name read back from ChrW).
+std::map<std::string, std::vector<std::string>> codeModules(const std::string& text) {
+  static const std::regex head(R"(^' ---- The code module of the (form|sheet) (.*) ----$)");
+  std::map<std::string, std::vector<std::string>> out;
+  std::vector<std::string>* part = nullptr;
+  for (const auto& line : lines(text)) {
+    std::smatch m;
+    if (std::regex_match(line, m, head))
+      part = &out[m[1].str() + " " + (m[1] == "sheet" ? evaluateText(m[2]) : m[2].str())];
+    else if (part)
+      part->push_back(line);
+  }
+  return out;
+}
+
 class Declarations : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -135,13 +163,15 @@ class Declarations : public ::testing::Test {
     table_ = vel::hostsim::readEntryTable(lib);
     text_ = vel::hostsim::declarationsModule(table_);
     module_ = lines(text_);
+    forms_ = vel::hostsim::formsCode(table_);
   }
   static std::vector<TableEntry> table_;
-  static std::string text_;
+  static std::string text_, forms_;
   static std::vector<std::string> module_;
 };
 std::vector<TableEntry> Declarations::table_;
 std::string Declarations::text_;
+std::string Declarations::forms_;
 std::vector<std::string> Declarations::module_;
 
 TEST_F(Declarations, EveryEntryHasOneDeclarePerDllUnderItsExportedName) {
@@ -254,10 +284,7 @@ TEST_F(Declarations, SheetChangeDispatchesByTheSheetNamesSpeltInAscii) {
 }
 
 TEST_F(Declarations, TheModuleIsAsciiWithLfLinesAndEndsWithThisWorkbooksCode) {
-  EXPECT_TRUE(std::all_of(text_.begin(), text_.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u == '\n' || (u >= 0x20 && u < 0x7f);
-  }));
+  EXPECT_TRUE(isAsciiWithLfLines(text_));
   ASSERT_GT(module_.size(), 2u);
   EXPECT_EQ(module_[0], "Attribute VB_Name = \"velcalc\"");
   EXPECT_NE(std::find(module_.begin(), module_.end(), "Option Explicit"), module_.end());
@@ -269,6 +296,69 @@ TEST_F(Declarations, TheModuleIsAsciiWithLfLinesAndEndsWithThisWorkbooksCode) {
   for (const char* call :
        {"    velWorkbookOpen", "    velWorkbookBeforeClose Cancel", "    velSheetChange Sh, Target"})
     EXPECT_NE(vel::hostsim::thisWorkbookCode().find(std::string(call) + "\n"), std::string::npos) << call;
+}
+
+TEST_F(Declarations, EveryFormEventIsAProcedureOfItsFormThatHandsTheFormToItsEntry) {
+  const auto parts = codeModules(forms_);
+  const std::set<std::string> moduleLines(module_.begin(), module_.end());
+  std::map<std::string, std::string> symbols;
+  for (const auto& e : table_) symbols[e.name] = e.symbol;
+  static const std::regex call(R"(^    (\w+) r, a\(0\), (\d)$)");
+  for (const auto& row : vel::hostsim::formEvents()) {
+    const std::string name = vel::hostsim::eventProcedureName(row);
+    SCOPED_TRACE(std::string(row.form) + " " + name);
+    ASSERT_TRUE(parts.count(std::string("form ") + row.form));
+    const auto& part = parts.at(std::string("form ") + row.form);
+    const bool queryClose = row.event == FormEvent::QueryClose;
+    const auto body = procedure(
+        part, "Private Sub " + name + (queryClose ? "(Cancel As Integer, CloseMode As Integer)" : "()"));
+    ASSERT_GE(body.size(), 4u);
+    EXPECT_EQ(body[2], "    Set a(0) = Me");
+    if (queryClose) {
+      EXPECT_EQ(body[3], "    a(1) = Cancel");
+      EXPECT_EQ(body[4], "    a(2) = CloseMode");
+    }
+    std::smatch m;
+    const std::string callLine = body[body.size() - 2];
+    ASSERT_TRUE(std::regex_match(callLine, m, call)) << callLine;
+    EXPECT_EQ(m[2], queryClose ? "3" : "1");
+    // Through the form's own Declares of the row's entry, which are the module's.
+    ASSERT_TRUE(symbols.count(row.entry));
+    auto declares = entryDeclares(part);
+    const auto& own = declares["velcalc64.dll"];
+    auto d = std::find_if(own.begin(), own.end(), [&](const Declare& x) { return x.local == m[1]; });
+    ASSERT_NE(d, own.end());
+    EXPECT_EQ(d->exported, symbols[row.entry]);
+    for (const auto& line : part)
+      if (line.rfind("Private Declare ", 0) == 0) {
+        EXPECT_TRUE(moduleLines.count(line)) << line;
+      }
+  }
+  // No other event procedures: one for each row, in the forms of the workbook.
+  std::size_t procedures = 0;
+  for (const char* form : vel::hostsim::dialogFormNames()) {
+    ASSERT_TRUE(parts.count(std::string("form ") + form)) << form;
+    for (const auto& line : parts.at(std::string("form ") + form))
+      procedures += line.rfind("Private Sub ", 0) == 0;
+  }
+  EXPECT_EQ(procedures, vel::hostsim::formEvents().size());
+}
+
+TEST_F(Declarations, SheetButtonsRunTheirMacrosAndTheFormsCodeIsAscii) {
+  const auto parts = codeModules(forms_);
+  ASSERT_FALSE(vel::hostsim::sheetButtons().empty());
+  for (const auto& b : vel::hostsim::sheetButtons()) {
+    SCOPED_TRACE(b.button);
+    ASSERT_TRUE(parts.count(std::string("sheet ") + b.sheet));
+    const auto body = procedure(parts.at(std::string("sheet ") + b.sheet),
+                                "Private Sub " + std::string(b.button) + "_Click()");
+    ASSERT_EQ(body.size(), 3u);
+    EXPECT_EQ(body[1], "    " + std::string(b.macro));
+    EXPECT_NE(std::find(module_.begin(), module_.end(), "Public Sub " + std::string(b.macro) + "()"),
+              module_.end());
+  }
+  EXPECT_TRUE(isAsciiWithLfLines(forms_));
+  EXPECT_EQ(parts.size(), vel::hostsim::dialogFormNames().size() + 1);
 }
 
 TEST(DeclarationText, SpellsEveryNonAsciiCharacterWithChrW) {
@@ -363,6 +453,26 @@ TEST(DeclarationNames, SymbolsDifferingOnlyInCaseAreDeclaredUnderDistinctNames) 
 TEST(DeclarationNames, ATableWithoutTheWiringEntriesIsRefused) {
   EXPECT_THROW(vel::hostsim::declarationsModule({{"computeArcCos", "vel_computeArcCos", VEL_KIND_FUNCTION}}),
                vel::Failure);
+}
+
+TEST(DeclarationForms, EventsAndButtonsWhoseEntryTheLibraryLacksAreCommentsOnly) {
+  const auto parts = codeModules(vel::hostsim::formsCode(tableWith({
+      {"onZoomInClick", "vel_onZoomInClick", VEL_KIND_EVENT_HANDLER},
+  })));
+  const auto& chart = parts.at("form ChartRangeDialog");
+  auto declares = entryDeclares(chart);
+  ASSERT_EQ(declares["velcalc64.dll"].size(), 1u);
+  EXPECT_EQ(declares["velcalc64.dll"][0].local, "vel_onZoomInClick");
+  EXPECT_EQ(procedure(chart, "Private Sub CommandButton5_Click()").at(3), "    vel_onZoomInClick r, a(0), 1");
+  auto has = [](const std::vector<std::string>& part, const std::string& line) {
+    return std::find(part.begin(), part.end(), line) != part.end();
+  };
+  EXPECT_TRUE(has(chart, "' No CommandButton1_Click: the library has no onMoveUpClick."));
+  EXPECT_TRUE(has(chart, "' No UserForm_Initialize: the library has no onChartRangeDialogInitialize."));
+  EXPECT_TRUE(entryDeclares(parts.at("form NavigationMenu")).empty());
+  EXPECT_TRUE(has(parts.at("sheet ホブ創成図"),
+                  "' No CommandButton_obdOnOff_Click: the velcalc module has no procedure for "
+                  "toggleHobResultColumnsAB."));
 }
 
 }  // namespace
