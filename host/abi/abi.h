@@ -1,8 +1,13 @@
 // Conversions between the C interface's values and the library's.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "host/abi/vel_value.h"
 #include "host/entry/entry.h"
+#include "host/runtime/failure.h"
 #include "host/runtime/value.h"
 #include "include/velcalc.h"
 
@@ -15,5 +20,35 @@ void call(entry::Kind kind, entry::Callable fn, VelValue* result, VelValue* args
 // The same with the host's Variants (the Windows DLLs' entries).
 void call(entry::Kind kind, entry::Callable fn, VARIANT* result, VARIANT* args, int32_t argCount) noexcept;
 #endif
+
+// The one course of an entry call, whatever the C interface's values are.
+// `Face` converts them: `static Value in(const Arg&)`, `static void
+// back(const Value&, Arg&)` (a number the entry changed, into the caller's
+// argument, which the face may leave as it was), `static void out(entry::Kind,
+// const Value&, Arg&)` and `static void failed(Arg*)` (the #VALUE! of a bad
+// argument list or a failed conversion). Never throws.
+template <class Face, class Arg>
+void callThrough(entry::Kind kind, entry::Callable fn, Arg* result, Arg* args, int32_t argCount) noexcept {
+  try {
+    if (argCount < 0 || (argCount > 0 && !args))
+      fail(ErrorNumber::InvalidCall, "no arguments where some are given");
+    std::vector<Value> in;
+    in.reserve(static_cast<std::size_t>(argCount));
+    for (int32_t i = 0; i < argCount; ++i) in.push_back(Face::in(args[i]));
+    entry::Args a(std::move(in));
+    Value r = entry::guarded(kind, fn, a);
+    // Numbers passed by reference go back into the caller's variables.
+    for (int32_t i = 0; i < argCount; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      if (!a.changed(k)) continue;
+      const Value& nv = a.values()[k];
+      if (nv.isNumeric() || nv.isEmpty() || nv.type() == ValueType::Boolean) Face::back(nv, args[i]);
+    }
+    if (result) Face::out(kind, r, *result);
+  } catch (...) {
+    // Nothing may escape the C interface.
+    Face::failed(result);
+  }
+}
 
 }  // namespace vel::abi
