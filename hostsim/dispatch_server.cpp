@@ -1123,4 +1123,9 @@ Value fromVariant(const VARIANT& v) {
 
 long liveObjects() { return liveCount; }
 
+ITypeInfo* typeNameInfo(const std::string& name) {
+  const std::u16string wide = utf8ToUtf16(name);
+  return new TypeInfo(std::wstring(wide.begin(), wide.end()));
+}
+
 }  // namespace vel::hostsim::dispatch

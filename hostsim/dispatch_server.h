@@ -25,6 +25,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "host/model/model.h"
 #include "host/runtime/value.h"
@@ -43,6 +44,11 @@ std::shared_ptr<model::Object> servedObject(IDispatch* d);
 // (TypeMismatch).
 void toVariant(const Value& v, VARIANT& out);
 Value fromVariant(const VARIANT& v);
+
+// A new reference to a type description that answers only its type name
+// (GetDocumentation of MEMBERID_NIL), as the host's objects do when asked
+// what they are; the caller releases it.
+ITypeInfo* typeNameInfo(const std::string& name);
 
 // The server's COM objects (type infos included) that are still referenced.
 long liveObjects();

@@ -5,6 +5,7 @@
 #include "host/automation/variant.h"
 #include "host/model/model.h"
 #include "host/runtime/utf16.h"
+#include "hostsim/dispatch_server.h"
 
 namespace vel::automation::testing {
 
@@ -57,59 +58,6 @@ HRESULT STDMETHODCALLTYPE deferredFill(EXCEPINFO* e) {
 
 }  // namespace
 
-class FakeTypeInfo final : public ITypeInfo {
- public:
-  explicit FakeTypeInfo(std::string name) : name_(std::move(name)) {}
-  LONG refs = 1;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
-      *out = this;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs); }
-  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--refs); }
-  HRESULT STDMETHODCALLTYPE GetDocumentation(MEMBERID id, BSTR* name, BSTR* doc, DWORD* context,
-                                             BSTR* file) override {
-    if (id != MEMBERID_NIL) return TYPE_E_ELEMENTNOTFOUND;
-    if (name) *name = wide(name_);
-    if (doc) *doc = nullptr;
-    if (context) *context = 0;
-    if (file) *file = nullptr;
-    return S_OK;
-  }
-  // Nothing else of a type description is asked for.
-  HRESULT STDMETHODCALLTYPE GetTypeAttr(TYPEATTR**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetTypeComp(ITypeComp**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetFuncDesc(UINT, FUNCDESC**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetVarDesc(UINT, VARDESC**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetNames(MEMBERID, BSTR*, UINT, UINT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetRefTypeOfImplType(UINT, HREFTYPE*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetImplTypeFlags(UINT, INT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(LPOLESTR*, UINT, MEMBERID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(PVOID, MEMBERID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE GetRefTypeInfo(HREFTYPE, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE AddressOfMember(MEMBERID, INVOKEKIND, PVOID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID, PVOID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetMops(MEMBERID, BSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetContainingTypeLib(ITypeLib**, UINT*) override { return E_NOTIMPL; }
-  void STDMETHODCALLTYPE ReleaseTypeAttr(TYPEATTR*) override {}
-  void STDMETHODCALLTYPE ReleaseFuncDesc(FUNCDESC*) override {}
-  void STDMETHODCALLTYPE ReleaseVarDesc(VARDESC*) override {}
-
- private:
-  std::string name_;
-};
-
 IDispatch* objectIn(const Value& v) {
   if (!v.isObject() || !v.rawObject()) return nullptr;
   auto* seen = dynamic_cast<Seen*>(v.rawObject().get());
@@ -117,10 +65,12 @@ IDispatch* objectIn(const Value& v) {
 }
 
 FakeDispatch::FakeDispatch(std::string typeName) {
-  if (!typeName.empty()) typeInfo_ = new FakeTypeInfo(std::move(typeName));
+  if (!typeName.empty()) typeInfo_ = hostsim::dispatch::typeNameInfo(typeName);
 }
 
-FakeDispatch::~FakeDispatch() { delete typeInfo_; }
+FakeDispatch::~FakeDispatch() {
+  if (typeInfo_) typeInfo_->Release();
+}
 
 void FakeDispatch::answer(const std::string& member, Value v) { answers_[member] = std::move(v); }
 
@@ -134,7 +84,12 @@ void FakeDispatch::failWith(const std::string& member, const std::string& descri
 
 void FakeDispatch::failWith(const std::string& member, HRESULT hr) { failing_[member] = {hr, {}, false}; }
 
-LONG FakeDispatch::typeInfoExtraRefs() const { return typeInfo_ ? typeInfo_->refs - 1 : 0; }
+LONG FakeDispatch::typeInfoExtraRefs() const {
+  if (!typeInfo_) return 0;
+  // Release answers the count left: ours, the one just added, and the rest.
+  typeInfo_->AddRef();
+  return static_cast<LONG>(typeInfo_->Release()) - 1;
+}
 
 int FakeDispatch::lookups() { return table().lookups; }
 

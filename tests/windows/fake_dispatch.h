@@ -29,8 +29,6 @@ struct Invocation {
 // the argument is no object.
 IDispatch* objectIn(const Value& v);
 
-class FakeTypeInfo;
-
 class FakeDispatch final : public IDispatch {
  public:
   // `typeName`: what GetTypeInfo's documentation names; empty: no type info.
@@ -75,7 +73,7 @@ class FakeDispatch final : public IDispatch {
     bool deferred;
   };
   LONG refs_ = 1;
-  FakeTypeInfo* typeInfo_ = nullptr;
+  ITypeInfo* typeInfo_ = nullptr;  // one reference of ours
   std::map<std::string, Value> answers_;
   std::map<std::string, Failing> failing_;
   std::set<std::string> methodOnly_;
