@@ -51,6 +51,7 @@ inline constexpr const char* kThicknessTakenOffCell = "S8";
 inline constexpr const char* kTipZoneCell = "S9";
 inline constexpr const char* kFormDiameterCell = "S10";
 inline constexpr const char* kRootDiameterCell = "S11";
+inline constexpr const char* kSummaryCells = "S5:S11";
 
 // Diameters of the two reference circles (0: not drawn).
 inline constexpr const char* kReferenceCircle1Cell = "S17";

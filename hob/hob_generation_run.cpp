@@ -110,9 +110,8 @@ void recalculateHobGeneration() {
   auto& app = application();
   auto generation = documentSheet(kGenerationSheet);
   auto results = documentSheet(kResultSheet);
-  // No guard puts these back: a refusal stops the run with events and
-  // screen updating off and both sheets open, as the workbook expects
-  // (its enableEvents macro switches events back on).
+  // A refusal or failure stops the run; the entry puts back the switches
+  // and the protection.
   app.setScreenUpdating(false);
   generation->unprotect();
   results->unprotect();
@@ -121,7 +120,9 @@ void recalculateHobGeneration() {
   loadGearInputs();
   loadHobInputs();
   clearHobGenerationResults();
-  computeHobGeneration();
+  // The summary belongs to the tables just cleared: a run stopped on the way
+  // leaves none of an earlier gear's.
+  undoingOnFailure(computeHobGeneration, [&] { generation->range(kSummaryCells)->clearContents(); });
 
   app.setScreenUpdating(true);
   results->protect();

@@ -60,19 +60,19 @@ std::shared_ptr<model::Range> Application::selectedRange() {
   return std::make_shared<Range>(s, s->selection());
 }
 
-void Application::setEnableEvents(bool on) {
+void Application::doSetEnableEvents(bool on) {
   VEL_HOST_CALL("Application.EnableEvents put");
   events_ = on;
   log_.add(std::string("Application.EnableEvents=") + boolText(on));
 }
 
-void Application::setScreenUpdating(bool on) {
+void Application::doSetScreenUpdating(bool on) {
   VEL_HOST_CALL("Application.ScreenUpdating put");
   screenUpdating_ = on;
   log_.add(std::string("Application.ScreenUpdating=") + boolText(on));
 }
 
-void Application::setCalculation(int mode) {
+void Application::doSetCalculation(int mode) {
   VEL_HOST_CALL("Application.Calculation put");
   if (mode != model::kCalculationManual && mode != model::kCalculationAutomatic && mode != 2)
     hostFail("bad calculation mode " + std::to_string(mode));

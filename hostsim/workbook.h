@@ -183,7 +183,7 @@ class Worksheet : public model::Worksheet, public std::enable_shared_from_this<W
   }
 
   void protect(const model::ProtectOptions& options = {}) override;
-  void unprotect() override;
+  void doUnprotect() override;
   bool isProtected() override {
     VEL_HOST_CALL("Worksheet.ProtectContents");
     return protected_;
@@ -349,17 +349,17 @@ class Application : public model::Application {
     VEL_HOST_CALL("Application.EnableEvents get");
     return events_;
   }
-  void setEnableEvents(bool on) override;
+  void doSetEnableEvents(bool on) override;
   bool screenUpdating() override {
     VEL_HOST_CALL("Application.ScreenUpdating get");
     return screenUpdating_;
   }
-  void setScreenUpdating(bool on) override;
+  void doSetScreenUpdating(bool on) override;
   int calculation() override {
     VEL_HOST_CALL("Application.Calculation get");
     return calculation_;
   }
-  void setCalculation(int mode) override;
+  void doSetCalculation(int mode) override;
   void calculate() override;
 
   std::shared_ptr<model::Range> intersect(const model::Range& a, const model::Range& b) override;

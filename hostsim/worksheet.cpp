@@ -133,7 +133,7 @@ void Worksheet::protect(const model::ProtectOptions& o) {
   log().add(name_ + ".Protect" + allow);
 }
 
-void Worksheet::unprotect() {
+void Worksheet::doUnprotect() {
   VEL_HOST_CALL("Worksheet.Unprotect");
   protected_ = false;
   options_ = {};

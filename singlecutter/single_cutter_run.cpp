@@ -180,32 +180,46 @@ void writeSingleCutterDiagramFooter() {
 void runSingleCutterCalculation(int16_t col, int16_t resCol, int16_t coordCol, int16_t orient) {
   auto& s = state();
   unprotectSingleCutterSheets();
-  application().setScreenUpdating(false);
-  application().setEnableEvents(false);
+  // The pass counts of a finishing set-up belong to the coordinates its
+  // command cleared: a run stopped on the way leaves no earlier run's.
+  const auto clearPassCounts = [col] {
+    if (!isFinishingColumn(col)) return;
+    auto setup = documentSheet(kSetupSheet);
+    setup
+        ->range(*setup->cells(setup_row::kComputedTipCount, col),
+                *setup->cells(setup_row::kComputedRootCount, col))
+        ->clearContents();
+  };
+  undoingOnFailure(
+      [&] {
+        application().setScreenUpdating(false);
+        application().setEnableEvents(false);
 
-  readSingleCutterInputs(col);
-  buildConvertedGear();
-  if (s.isRoughSetup == 0) {
-    computeGeneratingSteps();
-    computePassCounts(col);
-    computeFinishingPasses(orient);
-    if (s.reversePasses != 0) reversePassOrder();
-  } else {
-    computeRootOffsetPasses(orient);
-    s.shiftCorrectionMode = kSwitchOff;
-  }
+        readSingleCutterInputs(col);
+        buildConvertedGear();
+        if (s.isRoughSetup == 0) {
+          computeGeneratingSteps();
+          computePassCounts(col);
+          computeFinishingPasses(orient);
+          if (s.reversePasses != 0) reversePassOrder();
+        } else {
+          computeRootOffsetPasses(orient);
+          s.shiftCorrectionMode = kSwitchOff;
+        }
 
-  buildToolOutlines(orient);
-  if (s.shiftCorrectionMode == kShiftCorrectionAlpha)
-    correctToolShiftAlpha(orient);
-  else if (s.shiftCorrectionMode == kShiftCorrectionX)
-    correctToolShiftX(orient);
-  else if (s.shiftCorrectionMode == kShiftCorrectionC)
-    correctToolShiftC(orient);
+        buildToolOutlines(orient);
+        if (s.shiftCorrectionMode == kShiftCorrectionAlpha)
+          correctToolShiftAlpha(orient);
+        else if (s.shiftCorrectionMode == kShiftCorrectionX)
+          correctToolShiftX(orient);
+        else if (s.shiftCorrectionMode == kShiftCorrectionC)
+          correctToolShiftC(orient);
 
-  placeToolAtPasses(orient);
-  rotateToolAtPasses();
-  writeSingleCutterResults(Value::integer(col), Value::integer(resCol), Value::integer(coordCol));
+        placeToolAtPasses(orient);
+        rotateToolAtPasses();
+        writeSingleCutterResults(Value::integer(col), Value::integer(resCol), Value::integer(coordCol));
+      },
+      clearPassCounts);
   writeSingleCutterDiagramFooter();
 
   application().setScreenUpdating(true);

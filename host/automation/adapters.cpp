@@ -304,7 +304,7 @@ class WorksheetAdapter final : public Adapter<model::Worksheet> {
                 {"AllowSorting", o.allowSorting},
                 {"AllowFiltering", o.allowFiltering}});
   }
-  void unprotect() override { host_.call("Unprotect"); }
+  void doUnprotect() override { host_.call("Unprotect"); }
   bool isProtected() override { return host_.getBool("ProtectContents"); }
   model::ProtectOptions protectOptions() override {
     const LateBound p = host_.part("Protection");
@@ -397,11 +397,11 @@ class ApplicationAdapter final : public Adapter<model::Application> {
   std::shared_ptr<model::Range> selectedRange() override { return selectionOf<RangeAdapter>("Range"); }
 
   bool enableEvents() override { return host_.getBool("EnableEvents"); }
-  void setEnableEvents(bool on) override { host_.put("EnableEvents", on); }
+  void doSetEnableEvents(bool on) override { host_.put("EnableEvents", on); }
   bool screenUpdating() override { return host_.getBool("ScreenUpdating"); }
-  void setScreenUpdating(bool on) override { host_.put("ScreenUpdating", on); }
+  void doSetScreenUpdating(bool on) override { host_.put("ScreenUpdating", on); }
   int calculation() override { return host_.getLong("Calculation"); }
-  void setCalculation(int mode) override { host_.put("Calculation", mode); }
+  void doSetCalculation(int mode) override { host_.put("Calculation", mode); }
   void calculate() override { host_.call("Calculate"); }
 
   std::shared_ptr<model::Range> intersect(const model::Range& a, const model::Range& b) override {

@@ -94,13 +94,64 @@ bool holdsNonFinite(const Value& v) {
 
 Value stoppedResult(Kind kind) { return kind == Kind::DoubleMember ? Value::number(0.0) : Value(); }
 
+// A procedure has no result to carry its failure: the user is told.
+bool tellsItsFailure(Kind kind) { return kind == Kind::Procedure || kind == Kind::EventHandler; }
+
+std::string failureKindText(ErrorNumber number) {
+  switch (number) {
+    case ErrorNumber::InvalidCall:
+      return "値が計算できる範囲にありません。";
+    case ErrorNumber::Overflow:
+      return "数値が扱える範囲を超えました。";
+    case ErrorNumber::SubscriptRange:
+      return "表の範囲外を参照しました。";
+    case ErrorNumber::DivisionByZero:
+      return "0 で割る計算になりました。";
+    case ErrorNumber::TypeMismatch:
+      return "数値が必要なところに数値以外の値があります。";
+    case ErrorNumber::ObjectRequired:
+      return "必要なシートまたはオブジェクトがありません。";
+    case ErrorNumber::HostCall:
+      return "シートの操作に失敗しました。";
+  }
+  return "予期しないエラーです。";
+}
+
+}  // namespace
+
+std::string failureNotice(ErrorNumber number, const std::string& detail) {
+  std::string text = "エラーが発生したため、処理を中止しました。\r\n" + failureKindText(number);
+  if (!detail.empty()) text += "（" + detail + "）";
+  return text;
+}
+
+namespace {
+
+// Shows the failure and writes it to the debug output. Without a bound
+// workbook there is no message box to show; the debug line still goes out.
+void tellFailure(ErrorNumber number, const std::string& detail) noexcept {
+  try {
+    const std::string text = failureNotice(number, detail);
+    try {
+      debugPrint(text);
+    } catch (...) {
+    }
+    msgBox(text);
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 Value guarded(Kind kind, Callable fn, Args& args) noexcept {
   RunState& run = runState();
   ++run.depth;
+  beginJournal();
   Value result;
   bool stopped = false;
+  bool failed = false;
+  ErrorNumber number = ErrorNumber::HostCall;
+  std::string detail;
   try {
     result = fn(args);
     if (holdsNonFinite(result)) fail(ErrorNumber::Overflow, "result is not a finite number");
@@ -109,12 +160,31 @@ Value guarded(Kind kind, Callable fn, Args& args) noexcept {
   } catch (const RunStopped&) {
     stopped = true;
   } catch (const Failure& f) {
-    result = failureResult(kind);
-  } catch (const std::exception&) {
-    result = failureResult(kind);
+    failed = true;
+    number = f.number();
+    detail = f.what();
+  } catch (const std::exception& e) {
+    failed = true;
+    number = static_cast<ErrorNumber>(0);
+    detail = e.what();
   } catch (...) {
-    result = failureResult(kind);
+    failed = true;
+    number = static_cast<ErrorNumber>(0);
   }
+  // A run that fails or is stopped puts back what it switched. A nested
+  // entry stopped hands its journal to the run, which puts it back as it
+  // stops.
+  SwitchJournal journal;
+  try {
+    journal = endJournal();
+  } catch (...) {
+  }
+  if (failed) {
+    result = failureResult(kind);
+    putBackSwitches(journal);
+    if (tellsItsFailure(kind)) tellFailure(number, detail);
+  }
+  if (stopped && run.depth == 1) putBackSwitches(journal);
   if (stopped) {
     result = stoppedResult(kind);
     if (run.depth == 1) {

@@ -90,8 +90,14 @@ class Args {
 
 using Callable = Value (*)(Args&);
 
-// Runs `fn` under the guard of `kind`. Never throws.
+// Runs `fn` under the guard of `kind`. Never throws. A procedure or event
+// handler that fails shows the failure and writes it to the debug output; a
+// run that fails or is stopped puts back the events, screen updating,
+// calculation and sheet protection that it switched.
 Value guarded(Kind kind, Callable fn, Args& args) noexcept;
+
+// The text of that message: what happened and the failure's own detail.
+std::string failureNotice(ErrorNumber number, const std::string& detail);
 
 // Runs `f` on the by-reference number argument i and hands the number back
 // to the caller's variable, also when `f` fails after changing it: the

@@ -29,6 +29,19 @@
 namespace vel {
 // Throws RunStopped when a nested entry stopped the current run.
 void throwIfRunStopped();
+
+namespace model {
+class Application;
+class Worksheet;
+}  // namespace model
+
+// The run's journal of what it switched, kept so that a run that fails or
+// is stopped can put it back (see putBackSwitches). Each is called just
+// before the change and reads the state the change replaces, once per
+// entry; outside an entry they do nothing.
+enum class RunSwitch { Events, ScreenUpdating, Calculation };
+void noteSwitch(model::Application& app, RunSwitch which);
+void noteUnprotect(model::Worksheet& sheet);
 }  // namespace vel
 
 namespace vel::model {
@@ -177,12 +190,23 @@ class VEL_VISIBLE Application : public Object {
   // The selection when it is a range, else null.
   virtual std::shared_ptr<Range> selectedRange() = 0;
 
+  // The three switches a run may turn; each change is noted in the run's
+  // journal first.
   virtual bool enableEvents() = 0;
-  virtual void setEnableEvents(bool on) = 0;
+  void setEnableEvents(bool on) {
+    noteSwitch(*this, RunSwitch::Events);
+    doSetEnableEvents(on);
+  }
   virtual bool screenUpdating() = 0;
-  virtual void setScreenUpdating(bool on) = 0;
+  void setScreenUpdating(bool on) {
+    noteSwitch(*this, RunSwitch::ScreenUpdating);
+    doSetScreenUpdating(on);
+  }
   virtual int calculation() = 0;
-  virtual void setCalculation(int mode) = 0;
+  void setCalculation(int mode) {
+    noteSwitch(*this, RunSwitch::Calculation);
+    doSetCalculation(mode);
+  }
   virtual void calculate() = 0;
 
   // A range, or null when the two do not meet; ranges of different sheets fail.
@@ -193,6 +217,11 @@ class VEL_VISIBLE Application : public Object {
 
   // A modal message box; title absent means the host's default title.
   virtual int msgBox(const std::string& prompt, int buttons, const std::optional<std::string>& title) = 0;
+
+ protected:
+  virtual void doSetEnableEvents(bool on) = 0;
+  virtual void doSetScreenUpdating(bool on) = 0;
+  virtual void doSetCalculation(int mode) = 0;
 };
 
 class VEL_VISIBLE Workbook : public Object {
@@ -219,7 +248,11 @@ class VEL_VISIBLE Worksheet : public Object {
   virtual int rowsCount() = 0;
 
   virtual void protect(const ProtectOptions& options = {}) = 0;
-  virtual void unprotect() = 0;
+  // Noted in the run's journal first, with the protection it takes away.
+  void unprotect() {
+    noteUnprotect(*this);
+    doUnprotect();
+  }
   virtual bool isProtected() = 0;
   virtual ProtectOptions protectOptions() = 0;
 
@@ -234,6 +267,9 @@ class VEL_VISIBLE Worksheet : public Object {
                             const std::string& textToDisplay) = 0;
   // An embedded control of the sheet (CommandButton_obdOnOff).
   virtual std::shared_ptr<Control> oleControl(const std::string& name) = 0;
+
+ protected:
+  virtual void doUnprotect() = 0;
 };
 
 class VEL_VISIBLE Range : public Object {

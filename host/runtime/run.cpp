@@ -12,6 +12,8 @@ namespace {
 constinit StateUntilUnload<std::vector<ModuleDescriptor>> moduleListState;
 constinit StateUntilUnload<StringConstants> stringTableState;
 constinit StateUntilUnload<HostBinding> bindingState;
+// The unload's tear-down runs entries too.
+constinit StateUntilUnload<RunState> runStateState;
 
 std::vector<ModuleDescriptor>& moduleList() { return moduleListState.get(); }
 StringConstants& stringTable() { return stringTableState.get(); }
@@ -21,17 +23,88 @@ void freeLibraryState() {
   moduleListState.free();
   stringTableState.free();
   bindingState.free();
+  runStateState.free();
 }
 
 void endRun() { throw RunStopped(); }
 
-RunState& runState() {
-  static RunState state;
-  return state;
-}
+RunState& runState() { return runStateState.get(); }
 
 void throwIfRunStopped() {
   if (runState().stopRequested) throw RunStopped();
+}
+
+void noteSwitch(model::Application& app, RunSwitch which) {
+  auto& journals = runState().journals;
+  if (journals.empty()) return;
+  SwitchJournal& j = journals.back();
+  switch (which) {
+    case RunSwitch::Events:
+      if (!j.events) j.events = app.enableEvents();
+      break;
+    case RunSwitch::ScreenUpdating:
+      if (!j.screenUpdating) j.screenUpdating = app.screenUpdating();
+      break;
+    case RunSwitch::Calculation:
+      if (!j.calculation) j.calculation = app.calculation();
+      break;
+  }
+}
+
+void noteUnprotect(model::Worksheet& sheet) {
+  auto& journals = runState().journals;
+  if (journals.empty()) return;
+  SwitchJournal& j = journals.back();
+  std::string name = sheet.name();
+  for (const auto& u : j.sheets)
+    if (u.sheet == name) return;
+  SwitchJournal::Unprotected u{std::move(name), sheet.isProtected(), {}};
+  if (u.wasProtected) u.options = sheet.protectOptions();
+  j.sheets.push_back(std::move(u));
+}
+
+void beginJournal() { runState().journals.emplace_back(); }
+
+SwitchJournal endJournal() {
+  auto& journals = runState().journals;
+  if (journals.empty()) return {};
+  SwitchJournal j = std::move(journals.back());
+  journals.pop_back();
+  if (!journals.empty()) {
+    SwitchJournal& outer = journals.back();
+    if (!outer.events) outer.events = j.events;
+    if (!outer.screenUpdating) outer.screenUpdating = j.screenUpdating;
+    if (!outer.calculation) outer.calculation = j.calculation;
+    for (const auto& u : j.sheets) {
+      bool known = false;
+      for (const auto& o : outer.sheets) known = known || o.sheet == u.sheet;
+      if (!known) outer.sheets.push_back(u);
+    }
+  }
+  return j;
+}
+
+void putBackSwitches(const SwitchJournal& j) noexcept {
+  // Puts back with nothing noted: these calls belong to no entry's changes.
+  std::vector<SwitchJournal> open;
+  open.swap(runState().journals);
+  auto attempt = [](auto&& f) {
+    try {
+      f();
+    } catch (...) {
+    }
+  };
+  for (const auto& u : j.sheets) {
+    if (!u.wasProtected) continue;
+    attempt([&] {
+      auto sheet = sheetNamed(u.sheet);
+      if (!sheet->isProtected()) sheet->protect(u.options);
+    });
+  }
+  if (j.calculation) attempt([&] { application().setCalculation(*j.calculation); });
+  if (j.screenUpdating) attempt([&] { application().setScreenUpdating(*j.screenUpdating); });
+  if (j.events) attempt([&] { application().setEnableEvents(*j.events); });
+  runState().journals.swap(open);
 }
 
 void registerModules(std::vector<ModuleDescriptor> list) { moduleList() = std::move(list); }

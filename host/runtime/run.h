@@ -42,13 +42,40 @@ class StateUntilUnload {
 // module state.
 [[noreturn]] void endRun();
 
+// What one entry of a run switched, with the state each switch had before
+// the entry first changed it.
+struct SwitchJournal {
+  std::optional<bool> events;
+  std::optional<bool> screenUpdating;
+  std::optional<int> calculation;
+  struct Unprotected {
+    std::string sheet;  // the sheet's name: the host's wrappers come and go
+    bool wasProtected = false;
+    model::ProtectOptions options;
+  };
+  std::vector<Unprotected> sheets;
+};
+
 // Entry nesting: the guards count how deep the current run is nested (a
-// change handler run by a write, a dialog event during a modal Show).
+// change handler run by a write, a dialog event during a modal Show), and
+// keep one journal per nested entry.
 struct RunState {
   int depth = 0;
   bool stopRequested = false;  // a nested entry stopped the run
+  std::vector<SwitchJournal> journals;
 };
 RunState& runState();
+
+// The entry guard's ends of a journal. beginJournal opens the entry's own;
+// endJournal closes it and hands what it noted to the enclosing entry's
+// (whose state before is the same where that one noted nothing).
+// putBackSwitches sets events, screen updating and calculation back as the
+// journal found them and protects again, with their options, the sheets it
+// unprotected that are still unprotected. Host failures on the way are
+// passed over, so every switch gets its try.
+void beginJournal();
+SwitchJournal endJournal();
+void putBackSwitches(const SwitchJournal& journal) noexcept;
 
 // One module's state and lifecycle, registered in module order.
 struct ModuleDescriptor {
@@ -59,6 +86,22 @@ struct ModuleDescriptor {
 };
 void registerModules(std::vector<ModuleDescriptor> modules);
 const std::vector<ModuleDescriptor>& modules();
+
+// Runs `work`; when it fails or the run is stopped, runs `undo` and lets the
+// failure or the stop go on. `undo` clears what would otherwise look like a
+// result of this run; its own failures are passed over.
+template <class Work, class Undo>
+void undoingOnFailure(Work&& work, Undo&& undo) {
+  try {
+    work();
+  } catch (...) {
+    try {
+      undo();
+    } catch (...) {
+    }
+    throw;
+  }
+}
 
 // Frees the module list, the string constants and the binding: the last act
 // of the unloading library, after its tear-down.

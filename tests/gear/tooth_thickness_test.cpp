@@ -168,7 +168,8 @@ TEST(ToothThicknessMeasurement, EveryKindRoundTripsTheProfileShift) {
   struct Gear {
     double z, mn, an, b;
   };
-  for (const Gear& gg : {Gear{30, 2, 20, 0}, Gear{31, 2, 20, 0}, Gear{27, 2.5, 20, 15}, Gear{23, 3, 17.5, -22}}) {
+  for (const Gear& gg :
+       {Gear{30, 2, 20, 0}, Gear{31, 2, 20, 0}, Gear{27, 2.5, 20, 15}, Gear{23, 3, 17.5, -22}}) {
     for (double xn : {0.35, -0.2}) {
       const ToothThickness ref = gear(gg.z, gg.mn, gg.an, gg.b, xn);
       const double dp = 1.7 * gg.mn;
@@ -297,13 +298,15 @@ class MessageHost : public model::Application {
   std::shared_ptr<model::Series> selectedSeries() override { return nullptr; }
   std::shared_ptr<model::Range> selectedRange() override { return nullptr; }
   bool enableEvents() override { return true; }
-  void setEnableEvents(bool) override {}
+  void doSetEnableEvents(bool) override {}
   bool screenUpdating() override { return true; }
-  void setScreenUpdating(bool) override {}
+  void doSetScreenUpdating(bool) override {}
   int calculation() override { return 0; }
-  void setCalculation(int) override {}
+  void doSetCalculation(int) override {}
   void calculate() override {}
-  std::shared_ptr<model::Range> intersect(const model::Range&, const model::Range&) override { return nullptr; }
+  std::shared_ptr<model::Range> intersect(const model::Range&, const model::Range&) override {
+    return nullptr;
+  }
   model::WorksheetFunctions& worksheetFunction() override { fail(ErrorNumber::HostCall, "not in this host"); }
   std::shared_ptr<model::FileDialog> fileDialog(int) override { return nullptr; }
 };
@@ -328,8 +331,8 @@ TEST_F(ToothThicknessRefusal, UnknownKindsShowTheMessageAndStopTheRun) {
     g.ThicknessKind = kind;  // setting any text is fine
     EXPECT_EQ(g.ThicknessKind, kind);
     const std::vector<std::function<void()>> users = {
-        [&] { g.NormalProfileShift(); },  [&] { g.TransverseProfileShift(); }, [&] { g.BaseSpaceAngle(); },
-        [&] { g.OverBallDiameter(3.5); }, [&] { g.SpanMeasurement(4); },       [&] { g.SpanTeethNumber(); },
+        [&] { g.NormalProfileShift(); },    [&] { g.TransverseProfileShift(); }, [&] { g.BaseSpaceAngle(); },
+        [&] { g.OverBallDiameter(3.5); },   [&] { g.SpanMeasurement(4); },       [&] { g.SpanTeethNumber(); },
         [&] { g.ThicknessAtDiameter(62); }, [&] { g.BallCirclePoints(3.5); },
     };
     for (const auto& use : users) EXPECT_THROW(use(), RunStopped) << kind;
@@ -389,7 +392,8 @@ TEST(ToothThicknessEntries, PropertiesAndMembersThroughTheHandle) {
   EXPECT_EQ(tt.get("OverBallDiameter", {3.5}), Value::number(g.OverBallDiameter(3.5)));
   EXPECT_EQ(tt.get("SpanMeasurement", {Value::integer(4)}), Value::number(g.SpanMeasurement(4)));
   EXPECT_EQ(tt.get("SpanMeasurement", {4.0}), Value::number(g.SpanMeasurement(4)));
-  EXPECT_EQ(tt.get("BaseSpaceAngleForBall", {Value::text("3.5")}), Value::number(g.BaseSpaceAngleForBall(3.5)));
+  EXPECT_EQ(tt.get("BaseSpaceAngleForBall", {Value::text("3.5")}),
+            Value::number(g.BaseSpaceAngleForBall(3.5)));
   EXPECT_EQ(tt.get("BaseDiameter"), Value::number(g.BaseDiameter()));
   EXPECT_EQ(tt.get("AllowanceToShift", {0.1}), Value::number(g.AllowanceToShift(0.1)));
   EXPECT_EQ(tt.get("InvolutePoints", {64.0, 4.0}), g.InvolutePoints(64, 4).toValue());
@@ -409,24 +413,57 @@ TEST(ToothThicknessEntries, EveryMemberHasItsEntryInThePublishedOrder) {
   // The class's rows of the entry table, in table order, with their kinds:
   // the seven lets, the seven gets, then the derived members.
   constexpr int let = 3, dbl = 4, val = 5;
-  const std::vector<std::pair<std::string, int>> expected = {
-      {"Create", 6}, {"Release", 7},
-      {"NumberOfTeeth.Let", let}, {"NormalModule.Let", let}, {"NormalPressureAngle.Let", let},
-      {"HelixAngle.Let", let}, {"ThicknessKind.Let", let}, {"ThicknessValue.Let", let},
-      {"MeasureParameter.Let", let},
-      {"NumberOfTeeth", dbl}, {"NormalModule", dbl}, {"NormalPressureAngle", dbl}, {"HelixAngle", dbl},
-      {"ThicknessKind", val}, {"ThicknessValue", dbl}, {"MeasureParameter", dbl},
-      {"NormalPressureAngleRad", dbl}, {"HelixAngleRad", dbl}, {"TransverseModule", dbl},
-      {"TransversePressureAngle", dbl}, {"TransversePressureAngleDeg", dbl}, {"PitchDiameter", dbl},
-      {"BaseDiameter", dbl}, {"BaseHelixAngle", dbl}, {"BaseHelixAngleDeg", dbl}, {"Lead", dbl},
-      {"NormalProfileShift", dbl}, {"TransverseProfileShift", dbl}, {"BaseSpaceAngle", dbl},
-      {"BaseSpaceAngleDeg", dbl}, {"ProfileShiftFromSpaceAngle", val}, {"OverBallDiameter", val},
-      {"DiametralOverBallDiameter", val}, {"BallContactDiameter", val}, {"SpanMeasurement", val},
-      {"SpanTeethNumber", dbl}, {"ThicknessAtDiameter", val}, {"BaseSpaceAngleForBall", val},
-      {"EquivalentModule", val}, {"EquivalentHelixAngle", val}, {"NormalToTransverseAllowance", dbl},
-      {"TransverseToNormalAllowance", dbl}, {"AllowanceToShift", dbl}, {"ShiftToAllowance", dbl},
-      {"Involute", val}, {"InverseInvolute", val}, {"InvolutePoints", val}, {"CirclePoints", val},
-      {"ToothCentreLinePoints", val}, {"BallCirclePoints", val}, {"BallSectionPoints", val}};
+  const std::vector<std::pair<std::string, int>> expected = {{"Create", 6},
+                                                             {"Release", 7},
+                                                             {"NumberOfTeeth.Let", let},
+                                                             {"NormalModule.Let", let},
+                                                             {"NormalPressureAngle.Let", let},
+                                                             {"HelixAngle.Let", let},
+                                                             {"ThicknessKind.Let", let},
+                                                             {"ThicknessValue.Let", let},
+                                                             {"MeasureParameter.Let", let},
+                                                             {"NumberOfTeeth", dbl},
+                                                             {"NormalModule", dbl},
+                                                             {"NormalPressureAngle", dbl},
+                                                             {"HelixAngle", dbl},
+                                                             {"ThicknessKind", val},
+                                                             {"ThicknessValue", dbl},
+                                                             {"MeasureParameter", dbl},
+                                                             {"NormalPressureAngleRad", dbl},
+                                                             {"HelixAngleRad", dbl},
+                                                             {"TransverseModule", dbl},
+                                                             {"TransversePressureAngle", dbl},
+                                                             {"TransversePressureAngleDeg", dbl},
+                                                             {"PitchDiameter", dbl},
+                                                             {"BaseDiameter", dbl},
+                                                             {"BaseHelixAngle", dbl},
+                                                             {"BaseHelixAngleDeg", dbl},
+                                                             {"Lead", dbl},
+                                                             {"NormalProfileShift", dbl},
+                                                             {"TransverseProfileShift", dbl},
+                                                             {"BaseSpaceAngle", dbl},
+                                                             {"BaseSpaceAngleDeg", dbl},
+                                                             {"ProfileShiftFromSpaceAngle", val},
+                                                             {"OverBallDiameter", val},
+                                                             {"DiametralOverBallDiameter", val},
+                                                             {"BallContactDiameter", val},
+                                                             {"SpanMeasurement", val},
+                                                             {"SpanTeethNumber", dbl},
+                                                             {"ThicknessAtDiameter", val},
+                                                             {"BaseSpaceAngleForBall", val},
+                                                             {"EquivalentModule", val},
+                                                             {"EquivalentHelixAngle", val},
+                                                             {"NormalToTransverseAllowance", dbl},
+                                                             {"TransverseToNormalAllowance", dbl},
+                                                             {"AllowanceToShift", dbl},
+                                                             {"ShiftToAllowance", dbl},
+                                                             {"Involute", val},
+                                                             {"InverseInvolute", val},
+                                                             {"InvolutePoints", val},
+                                                             {"CirclePoints", val},
+                                                             {"ToothCentreLinePoints", val},
+                                                             {"BallCirclePoints", val},
+                                                             {"BallSectionPoints", val}};
   const std::string prefix = "ToothThickness.";
   std::vector<std::pair<std::string, int>> table;
   for (int32_t i = 0; i < velEntryCount(); ++i) {
@@ -434,8 +471,7 @@ TEST(ToothThicknessEntries, EveryMemberHasItsEntryInThePublishedOrder) {
     if (name.rfind(prefix, 0) == 0) table.emplace_back(name.substr(prefix.size()), velEntryKind(i));
   }
   EXPECT_EQ(table, expected);
-  for (const auto& [m, kind] : expected)
-    EXPECT_NE(velFindEntry((prefix + m).c_str()), nullptr) << m;
+  for (const auto& [m, kind] : expected) EXPECT_NE(velFindEntry((prefix + m).c_str()), nullptr) << m;
 }
 
 // ---- point lists -------------------------------------------------------------
@@ -554,17 +590,26 @@ TEST(ToothThicknessBadInput, DegenerateGearsFailOrStayFinite) {
     g.ThicknessValue = bad.value;
     g.MeasureParameter = bad.parameter;
     const std::vector<std::function<double()>> members = {
-        [&] { return g.TransverseModule(); },          [&] { return g.TransversePressureAngle(); },
-        [&] { return g.BaseDiameter(); },              [&] { return g.BaseHelixAngle(); },
-        [&] { return g.Lead(); },                      [&] { return g.NormalProfileShift(); },
-        [&] { return g.BaseSpaceAngleDeg(); },         [&] { return g.ProfileShiftFromSpaceAngle(4); },
-        [&] { return g.SpanTeethNumber(); },           [&] { return g.SpanMeasurement(4); },
-        [&] { return g.ThicknessAtDiameter(64); },     [&] { return g.BaseSpaceAngleForBall(3.5); },
-        [&] { return g.EquivalentModule(25); },        [&] { return g.AllowanceToShift(0.1); },
+        [&] { return g.TransverseModule(); },
+        [&] { return g.TransversePressureAngle(); },
+        [&] { return g.BaseDiameter(); },
+        [&] { return g.BaseHelixAngle(); },
+        [&] { return g.Lead(); },
+        [&] { return g.NormalProfileShift(); },
+        [&] { return g.BaseSpaceAngleDeg(); },
+        [&] { return g.ProfileShiftFromSpaceAngle(4); },
+        [&] { return g.SpanTeethNumber(); },
+        [&] { return g.SpanMeasurement(4); },
+        [&] { return g.ThicknessAtDiameter(64); },
+        [&] { return g.BaseSpaceAngleForBall(3.5); },
+        [&] { return g.EquivalentModule(25); },
+        [&] { return g.AllowanceToShift(0.1); },
         [&] { return g.NormalToTransverseAllowance(0.1); },
         // Balls far too small and far too large to touch the flank.
-        [&] { return g.OverBallDiameter(0.01); },      [&] { return g.OverBallDiameter(500); },
-        [&] { return g.BallContactDiameter(0.01); },   [&] { return g.BallContactDiameter(500); },
+        [&] { return g.OverBallDiameter(0.01); },
+        [&] { return g.OverBallDiameter(500); },
+        [&] { return g.BallContactDiameter(0.01); },
+        [&] { return g.BallContactDiameter(500); },
         [&] { return g.DiametralOverBallDiameter(3.5); },
         [&] { return static_cast<double>(g.BallSectionPoints(3.5).rows()); },
         [&] { return static_cast<double>(g.InvolutePoints(70, 4).rows()); },

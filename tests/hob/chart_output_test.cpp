@@ -5,6 +5,7 @@
 
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::hob {
 namespace {
@@ -25,6 +26,13 @@ class ChartOutput : public ::testing::Test {
     return {a.minimumScale(), a.maximumScale(), a.majorUnit()};
   }
   int line(const std::string& l) { return session.log().indexOf(l); }
+  // The procedure failed: it said so in one message and wrote nothing else.
+  void expectOnlyTheFailureNotice() {
+    ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+    EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
+    ASSERT_EQ(session.log().lines().size(), 1u);
+    EXPECT_EQ(session.log().lines()[0].rfind("MsgBox(", 0), 0u);
+  }
   // Each of `lines` is in the log, after the one before it.
   void expectInOrder(const std::vector<std::string>& lines) {
     int at = -1;
@@ -94,8 +102,9 @@ TEST_F(ChartOutput, SetChartAxesSetsBothAxesBetweenUnprotectAndProtect) {
 
 TEST_F(ChartOutput, SetChartAxesWithAMissingChartChangesNothing) {
   session.log().clear();
+  session.user().answer(model::kAnswerOk);
   session.call("setChartAxes", {9.0, 0.0, 10.0, 0.0, 10.0});
-  EXPECT_TRUE(session.log().lines().empty());
+  expectOnlyTheFailureNotice();
   EXPECT_TRUE(hobSheet()->isProtected());
 }
 
@@ -119,7 +128,10 @@ TEST_F(ChartOutput, ZeroTeethStopsBeforeAnyAxisIsTouched) {
   hob->put("C13", Value::number(44));
   hob->put("S11", Value::number(35));
   const auto before = axis(hob->chart(1), 2);
+  session.user().answer(model::kAnswerOk);
   EXPECT_TRUE(session.call("selectAndScaleHobGenerationChart").isEmpty());
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
   EXPECT_EQ(axis(hob->chart(1), 2), before);
   EXPECT_TRUE(session.log().containing("Axes(").empty());
   EXPECT_TRUE(hob->isProtected());
@@ -214,10 +226,11 @@ TEST_F(ChartOutput, FooterEntryTakesTheSheetObject) {
   auto target = session.sheet("設定");
   session.call("writeCreditFooter", {Value::object(target), 2.0, 5.0, 6.0, 4.0});
   expectCreditBlock(*target, 2, 5, 6, 4);
-  // Not a sheet: the procedure fails quietly and writes nothing.
+  // Not a sheet: the procedure fails, says so and writes nothing.
   session.log().clear();
+  session.user().answer(model::kAnswerOk);
   EXPECT_TRUE(session.call("writeCreditFooter", {Value::text("設定"), 2.0, 5.0, 6.0, 4.0}).isEmpty());
-  EXPECT_TRUE(session.log().lines().empty());
+  expectOnlyTheFailureNotice();
 }
 
 TEST_F(ChartOutput, SecondLayoutOnANamedSheet) {
@@ -270,13 +283,16 @@ TEST_F(ChartOutput, SecondLayoutSwitchesProtectionOnTheNamedSheetNotOnTheActiveO
 
 TEST_F(ChartOutput, SecondLayoutLeftOfColumnThreeFailsAtTheLabel) {
   // The label lands in column 0: the host refuses it, the credit line
-  // stays written and the sheet stays unprotected.
+  // stays written, the failure is told and the sheet is protected again.
   auto target = session.sheet("歯厚計算");
   target->select();
+  session.user().answer(model::kAnswerOk);
   EXPECT_TRUE(session.call("writeCreditFooterOnActiveSheet", {Value::text("歯厚計算"), 2.0, 3.0}).isEmpty());
   EXPECT_EQ(target->cell("B3"), Value::text(kCreditLine));
   EXPECT_TRUE(target->cell("A4").isEmpty());
-  EXPECT_FALSE(target->isProtected());
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
+  EXPECT_TRUE(target->isProtected());
 }
 
 }  // namespace

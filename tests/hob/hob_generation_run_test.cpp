@@ -11,6 +11,7 @@
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "tests/hob/worked_hob.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::hob {
 namespace {
@@ -315,12 +316,13 @@ TEST_F(HobGenerationRun, RefusalsStopTheRunWithTheSwitchesAsTheyWere) {
     EXPECT_FALSE(s.user().messageBoxes()[0].title.has_value());
     EXPECT_TRUE(r->cell("D4").isEmpty());  // cleared before the stop
     EXPECT_EQ(r->cell("B4").isEmpty(), !c.hobToothWritten);
-    EXPECT_EQ(g->cell("S11"), Value::number(-1));
-    // Nothing is switched back.
-    EXPECT_FALSE(s.application().enableEvents());
-    EXPECT_FALSE(s.application().screenUpdating());
-    EXPECT_FALSE(g->isProtected());
-    EXPECT_FALSE(r->isProtected());
+    // The summary goes with the cleared tables.
+    EXPECT_TRUE(g->cell("S11").isEmpty());
+    // The stop puts back what the run switched.
+    EXPECT_TRUE(s.application().enableEvents());
+    EXPECT_TRUE(s.application().screenUpdating());
+    EXPECT_TRUE(g->isProtected());
+    EXPECT_TRUE(r->isProtected());
     EXPECT_EQ(hobGenerationState().generationGear, nullptr);  // the stop reset the module state
     s.tearDown();
   }
@@ -329,17 +331,43 @@ TEST_F(HobGenerationRun, RefusalsStopTheRunWithTheSwitchesAsTheyWere) {
 TEST_F(HobGenerationRun, TextInANumberCellStopsWhileLoading) {
   res()->put("B4", Value::number(5));
   gen()->put("C20", Value::text("pi"));
+  session.user().answer(model::kAnswerOk);
   EXPECT_TRUE(session.call("recalculateHobGeneration").isEmpty());
   EXPECT_EQ(res()->cell("B4"), Value::number(5));  // not even cleared
   EXPECT_TRUE(session.log().containing("ClearContents").empty());
-  EXPECT_TRUE(session.user().messageBoxes().empty());
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
+}
+
+TEST_F(HobGenerationRun, AFailureAfterTheClearLeavesNoSummaryAndPutsTheSwitchesBack) {
+  // An over-ball kind whose ball is far too small for the gear: the run
+  // clears the tables and then fails on the measurement.
+  gen()->put("S11", Value::number(60.387));
+  gen()->put("S5", Value::number(69.4));
+  gen()->put("C9", Value::text(gear::thickness_kind::kOverBall));
+  gen()->put("C10", Value::number(0.3));
+  res()->put("D4", Value::number(99));
+  session.user().answer(model::kAnswerOk);
+  EXPECT_TRUE(session.call("recalculateHobGeneration").isEmpty());
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
+  EXPECT_EQ(session.debugLines().back(), session.user().messageBoxes()[0].prompt);
+  EXPECT_TRUE(res()->cell("D4").isEmpty());
+  for (const char* a : {"S5", "S6", "S7", "S8", "S9", "S10", "S11"})
+    EXPECT_TRUE(gen()->cell(a).isEmpty()) << a;
+  EXPECT_TRUE(session.application().enableEvents());
+  EXPECT_TRUE(session.application().screenUpdating());
+  EXPECT_TRUE(gen()->isProtected());
+  EXPECT_TRUE(res()->isProtected());
 }
 
 TEST_F(HobGenerationRun, ComputeWithoutLoadedObjectsFails) {
   resetHobGenerationState();
   res()->unprotect();
+  session.user().answer(model::kAnswerOk);
   EXPECT_TRUE(session.call("computeHobGeneration").isEmpty());
   EXPECT_TRUE(session.log().containing(".Value=").empty());
+  EXPECT_EQ(session.user().messageBoxes().size(), 1u);
 }
 
 TEST_F(HobGenerationRun, AShortRunAfterALongOneLeavesNoStaleRows) {

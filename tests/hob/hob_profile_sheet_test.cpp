@@ -1,16 +1,18 @@
 // The hob tooth-profile sheet on the stand-in workbook: the redraw into the
 // shared result block, the chart window, the guide lines, the copy back to
 // ホブ創成図 and the chamfer height solver cell.
+#include "hob/hob_profile_sheet.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "hob/hob_profile_sheet.h"
 #include "host/runtime/arith.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "tests/hob/worked_hob.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::hob {
 namespace {
@@ -26,7 +28,8 @@ class HobProfileSheetTest : public ::testing::Test {
   void SetUp() override {
     session.bind();
     // The worked hob in D5:D17, in property order.
-    const std::vector<Value> inputs = {2.0, 20.0, 2.5, kPi, 4.5, 0.75, "なし", 0.0, 0.0, "なし", 0.0, 0.0, 0.0};
+    const std::vector<Value> inputs = {2.0, 20.0, 2.5,    kPi, 4.5, 0.75, "なし",
+                                       0.0, 0.0,  "なし", 0.0, 0.0, 0.0};
     for (int i = 0; i < 13; ++i) profile()->put(5 + i, 4, inputs[static_cast<std::size_t>(i)]);
     profile()->select();
     session.log().clear();
@@ -43,7 +46,8 @@ class HobProfileSheetTest : public ::testing::Test {
   std::vector<double> axes() {
     auto& chart = profile()->chart(1).chartOf();
     return {chart.axisOf(model::kValueAxis).minimumScale(), chart.axisOf(model::kValueAxis).maximumScale(),
-            chart.axisOf(model::kCategoryAxis).minimumScale(), chart.axisOf(model::kCategoryAxis).maximumScale()};
+            chart.axisOf(model::kCategoryAxis).minimumScale(),
+            chart.axisOf(model::kCategoryAxis).maximumScale()};
   }
 
   Session session{[](const std::string& name) { return velFindEntry(name.c_str()); }};
@@ -63,7 +67,9 @@ TEST_F(HobProfileSheetTest, RedrawWritesTheToothGuideLinesAndWindow) {
   EXPECT_TRUE(results()->cell(last + 1, 2).isEmpty());
   EXPECT_TRUE(results()->cell(100, 2).isEmpty());
   // One block write of exactly the list's rows.
-  EXPECT_EQ(session.log().startingWith(std::string(kResults) + "!B4:C" + std::to_string(last) + ".Value=").size(), 1u);
+  EXPECT_EQ(
+      session.log().startingWith(std::string(kResults) + "!B4:C" + std::to_string(last) + ".Value=").size(),
+      1u);
 
   // Guide lines at ±pi·m/2 from −10·m to 10·m, row 7 the gap.
   const double half = kPi * 2 / 2;
@@ -94,8 +100,8 @@ TEST_F(HobProfileSheetTest, RedrawWritesTheToothGuideLinesAndWindow) {
   const int steps[] = {
       at(std::string(kResults) + ".Unprotect"),
       at(std::string(kResults) + "!B4:C100.ClearContents"),
-      at(std::string(kResults) + "!B4:C" + std::to_string(last) + ".Value=<array " + std::to_string(outline.rows()) +
-         "x2>"),
+      at(std::string(kResults) + "!B4:C" + std::to_string(last) + ".Value=<array " +
+         std::to_string(outline.rows()) + "x2>"),
       at("ホブ歯形!X5.Value=" + hostsim::valueText(Value::number(-half))),
       at("ホブ歯形!Y9.Value=20"),
       at("ホブ歯形!A1.Select"),
@@ -139,8 +145,8 @@ TEST_F(HobProfileSheetTest, ChartWindowForSlenderAndWideTeeth) {
 }
 
 TEST_F(HobProfileSheetTest, CopyBackOnYesWithEventsOff) {
-  const std::vector<Value> inputs = {3.0,  14.5, 3.5,    4.7, 6.5, 0.9, "あり",
-                                     4.2,  40.0, "あり", 0.1, 10.0, 3.3};
+  const std::vector<Value> inputs = {3.0, 14.5, 3.5,    4.7, 6.5,  0.9, "あり",
+                                     4.2, 40.0, "あり", 0.1, 10.0, 3.3};
   for (int i = 0; i < 13; ++i) profile()->put(5 + i, 4, inputs[static_cast<std::size_t>(i)]);
   int handlerRuns = 0;
   generation()->setChangeHandler([&handlerRuns](std::shared_ptr<model::Range>) { ++handlerRuns; });
@@ -153,7 +159,8 @@ TEST_F(HobProfileSheetTest, CopyBackOnYesWithEventsOff) {
   EXPECT_EQ(box.buttons, model::kMsgYesNoQuestion);
   EXPECT_EQ(box.title, std::optional<std::string>("確認"));
 
-  const char* targets[] = {"C6", "C7", "C19", "C20", "C21", "C22", "C23", "C24", "C25", "C26", "C27", "C28", "C29"};
+  const char* targets[] = {"C6",  "C7",  "C19", "C20", "C21", "C22", "C23",
+                           "C24", "C25", "C26", "C27", "C28", "C29"};
   for (int i = 0; i < 13; ++i)
     EXPECT_EQ(generation()->rangeAt(targets[i])->value(), inputs[static_cast<std::size_t>(i)]) << targets[i];
   EXPECT_EQ(handlerRuns, 0);
@@ -212,14 +219,19 @@ TEST_F(HobProfileSheetTest, ChamferHeightForTheWantedStartDiameter) {
   const double expected = hob.ChamferHeightForStartDiameter(20, 0, 0, 42);
   EXPECT_EQ(profile()->cell(12, 11), Value::number(expected));
   EXPECT_GT(expected, 0);
-  EXPECT_LT(at("ホブ歯形.Unprotect"), at("ホブ歯形!K12.Value=" + hostsim::valueText(Value::number(expected))));
+  EXPECT_LT(at("ホブ歯形.Unprotect"),
+            at("ホブ歯形!K12.Value=" + hostsim::valueText(Value::number(expected))));
   EXPECT_TRUE(profile()->isProtected());
 
   // A text where a number belongs: nothing is written.
   session.log().clear();
   generation()->put("F10", "x");
+  session.user().answer(model::kAnswerOk);
   session.call("computeChamferHeightOnProfileSheet");
   EXPECT_TRUE(session.log().startingWith("ホブ歯形!K12").empty());
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
+  EXPECT_TRUE(profile()->isProtected());
 }
 
 TEST_F(HobProfileSheetTest, ChamferHeightSwitchesProtectionOnTheProfileSheetWhateverIsActive) {
@@ -252,19 +264,22 @@ TEST_F(HobProfileSheetTest, RefusedHobStopsTheRedrawAfterTheClear) {
   session.call("redrawHobProfile");
 
   ASSERT_EQ(session.user().messageBoxes().size(), 1u);
-  EXPECT_EQ(session.user().messageBoxes()[0].prompt, "刃先Rが大きすぎます。\r\n刃先Rを見直して下さい。\r\n描画を中止します。");
+  EXPECT_EQ(session.user().messageBoxes()[0].prompt,
+            "刃先Rが大きすぎます。\r\n刃先Rを見直して下さい。\r\n描画を中止します。");
   EXPECT_TRUE(results()->cell(50, 2).isEmpty());
-  EXPECT_FALSE(results()->isProtected());  // a stopped run leaves the switches as they were
+  EXPECT_TRUE(results()->isProtected());  // the stop puts back what the run switched
   EXPECT_TRUE(profile()->cell(5, 24).isEmpty());
   EXPECT_TRUE(hobProfileSheetState().profileSheetHob == nullptr);  // the stop resets the module state
 }
 
 TEST_F(HobProfileSheetTest, ATextInTheHobInputsStopsBeforeDrawing) {
   profile()->put("D7", "abc");
+  session.user().answer(model::kAnswerOk);
   session.call("redrawHobProfile");
   EXPECT_EQ(session.log().startingWith(std::string(kResults) + "!B4:C").size(), 1u);  // the clear only
   EXPECT_TRUE(profile()->cell(5, 24).isEmpty());
-  EXPECT_TRUE(session.user().messageBoxes().empty());
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
 }
 
 }  // namespace

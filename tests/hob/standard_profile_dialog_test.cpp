@@ -10,6 +10,7 @@
 #include "host/runtime/arith.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::hob {
 namespace {
@@ -70,10 +71,10 @@ TEST_F(StandardProfileDialogTest, StockBandsAndTheirGaps) {
   };
   const Value none;
   const Case cases[] = {
-      {0.99, none, none},   {1, 0.04, 0.2},     {1.99, 0.04, 0.2},   {1.995, none, 0.2},
-      {2, 0.05, 0.2},       {2.005, 0.05, none}, {2.01, 0.05, 0.25}, {3, 0.06, 0.25},
-      {3.005, 0.06, none},  {3.995, 0.06, none}, {4, 0.06, 0.35},    {4.995, none, 0.35},
-      {5.995, none, none},  {7.995, 0.08, none}, {10, 0.08, 0.5},    {10.01, none, none},
+      {0.99, none, none},  {1, 0.04, 0.2},      {1.99, 0.04, 0.2},  {1.995, none, 0.2},
+      {2, 0.05, 0.2},      {2.005, 0.05, none}, {2.01, 0.05, 0.25}, {3, 0.06, 0.25},
+      {3.005, 0.06, none}, {3.995, 0.06, none}, {4, 0.06, 0.35},    {4.995, none, 0.35},
+      {5.995, none, none}, {7.995, 0.08, none}, {10, 0.08, 0.5},    {10.01, none, none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mn);
@@ -87,7 +88,8 @@ TEST_F(StandardProfileDialogTest, OpensWithCategoriesAndKindsAndIsForgottenWhenC
   inDialog(2.0, 20.0, [](ScriptedForm& f) {
     EXPECT_EQ(f.caption(), "規格ホブ歯形の入力");
     EXPECT_EQ(f.get("ComboBox1").items(),
-              (std::vector<std::string>{kFinishing, kPreMachining, kSpline, "DIN・ANSI・SAE インボリュートスプライン"}));
+              (std::vector<std::string>{kFinishing, kPreMachining, kSpline,
+                                        "DIN・ANSI・SAE インボリュートスプライン"}));
     EXPECT_EQ(caption(f, "Label_mn"), "2");
     EXPECT_EQ(caption(f, "Label_alpha"), "20");
     EXPECT_FALSE(f.get("CheckBox1").visible());
@@ -95,8 +97,9 @@ TEST_F(StandardProfileDialogTest, OpensWithCategoriesAndKindsAndIsForgottenWhenC
 
     f.get("ComboBox1").userSets(Value::text(kSpline));
     EXPECT_EQ(f.get("ComboBox2").items(),
-              (std::vector<std::string>{"旧JIS 平底型（PA20°）", "旧JIS 丸底型（PA20°）", "新JIS 平底型（PA30°）",
-                                        "新JIS 丸底型（PA30°）", "新JIS 丸底型（PA37.5°）", "新JIS 丸底型（PA45°）"}));
+              (std::vector<std::string>{"旧JIS 平底型（PA20°）", "旧JIS 丸底型（PA20°）",
+                                        "新JIS 平底型（PA30°）", "新JIS 丸底型（PA30°）",
+                                        "新JIS 丸底型（PA37.5°）", "新JIS 丸底型（PA45°）"}));
     f.get("ComboBox1").userSets(Value::text(kPreMachining));
     EXPECT_EQ(f.get("ComboBox2").items(), (std::vector<std::string>{kPreShaving, kPreGrinding}));
     f.get("ComboBox1").userSets(Value::text("その他"));
@@ -124,11 +127,13 @@ TEST_F(StandardProfileDialogTest, StandardKindsScaleByModuleAndApplyInCellOrder)
     apply(f);
     EXPECT_TRUE(f.isShown());  // Apply leaves the dialog open
   });
-  EXPECT_EQ(block(), (std::vector<Value>{2.5, kPi / 2 * 2, 5.0, 0.75, "なし", 0.0, 0.0, "なし", 0.0, 0.0, 0.0}));
+  EXPECT_EQ(block(),
+            (std::vector<Value>{2.5, kPi / 2 * 2, 5.0, 0.75, "なし", 0.0, 0.0, "なし", 0.0, 0.0, 0.0}));
   // One write per cell, C19 to C29 in order, into the protected sheet's input cells.
   std::vector<std::string> writes = session.log().startingWith("ホブ創成図!C");
   ASSERT_EQ(writes.size(), 11u);
-  for (int i = 0; i < 11; ++i) EXPECT_EQ(writes[i].rfind("ホブ創成図!C" + std::to_string(19 + i) + ".Value=", 0), 0u);
+  for (int i = 0; i < 11; ++i)
+    EXPECT_EQ(writes[i].rfind("ホブ創成図!C" + std::to_string(19 + i) + ".Value=", 0), 0u);
   EXPECT_TRUE(session.sheet(kSheet)->isProtected());
   EXPECT_TRUE(session.log().containing("!failed").empty());
 }
@@ -158,14 +163,14 @@ TEST_F(StandardProfileDialogTest, PreMachiningThicknessAndProtuberance) {
     const char *amountLabel, *heightLabel;
   };
   const Case cases[] = {
-      {kPreShaving, 2, 20, (kPi / 2 + 0.02) * 2 - 0.05, 0.75 * 0.05 / 2, 5, 0.2974 * 2 + 11.0828 * (0.75 * 0.05 / 2),
-       "0.019", "0.803"},
+      {kPreShaving, 2, 20, (kPi / 2 + 0.02) * 2 - 0.05, 0.75 * 0.05 / 2, 5,
+       0.2974 * 2 + 11.0828 * (0.75 * 0.05 / 2), "0.019", "0.803"},
       {kPreShaving, 2, 14.5, (kPi / 2 + 0.02) * 2 - 0.05, 0.75 * 0.05 / 2, 3.5,
        0.3249 * 2 + 16.0795 * (0.75 * 0.05 / 2), "0.019", "0.951"},
-      {kPreGrinding, 2, 20, (kPi / 2 + 0.02) * 2 - 0.2, 0.7 * 0.2 / 2, 8, 0.2774 * 2 + 7.0283 * (0.7 * 0.2 / 2),
-       "0.07", "1.047"},
-      {kPreGrinding, 2, 14.5, (kPi / 2 + 0.02) * 2 - 0.2, 0.7 * 0.2 / 2, 6, 0.2849 * 2 + 9.4617 * (0.7 * 0.2 / 2),
-       "0.07", "1.232"},
+      {kPreGrinding, 2, 20, (kPi / 2 + 0.02) * 2 - 0.2, 0.7 * 0.2 / 2, 8,
+       0.2774 * 2 + 7.0283 * (0.7 * 0.2 / 2), "0.07", "1.047"},
+      {kPreGrinding, 2, 14.5, (kPi / 2 + 0.02) * 2 - 0.2, 0.7 * 0.2 / 2, 6,
+       0.2849 * 2 + 9.4617 * (0.7 * 0.2 / 2), "0.07", "1.232"},
       // No band: no stock off the thickness, no protuberance amount.
       {kPreShaving, 1.995, 20, (kPi / 2 + 0.02) * 1.995, 0, 5, 0.2974 * 1.995, "0", "0.593"},
       // Another pressure angle ticks the switch but sets no values.
@@ -183,8 +188,8 @@ TEST_F(StandardProfileDialogTest, PreMachiningThicknessAndProtuberance) {
       EXPECT_EQ(caption(f, "Label_p_c"), c.heightLabel);
       apply(f);
     });
-    EXPECT_EQ(block(), (std::vector<Value>{1.35 * c.mn, c.thickness, 2.6 * c.mn, 0.3 * c.mn, "なし", 0.0, 0.0, "あり",
-                                           c.amount, c.angle, c.height}));
+    EXPECT_EQ(block(), (std::vector<Value>{1.35 * c.mn, c.thickness, 2.6 * c.mn, 0.3 * c.mn, "なし", 0.0, 0.0,
+                                           "あり", c.amount, c.angle, c.height}));
   }
 }
 
@@ -211,8 +216,8 @@ TEST_F(StandardProfileDialogTest, SplineKindWithoutBoxesAppliesNoChamferOrProtub
     EXPECT_EQ(caption(f, "Label_prochu"), "なし");
     apply(f);
   });
-  EXPECT_EQ(block(), (std::vector<Value>{0.6 * 2, kPi / 2 * 2, 1.2 * 2, 0.25 * 2, "なし", 0.0, 0.0, "なし", 0.0, 0.0,
-                                         0.0}));
+  EXPECT_EQ(block(), (std::vector<Value>{0.6 * 2, kPi / 2 * 2, 1.2 * 2, 0.25 * 2, "なし", 0.0, 0.0, "なし",
+                                         0.0, 0.0, 0.0}));
 }
 
 TEST_F(StandardProfileDialogTest, ChamferBoxOnlyGivesANotice) {
@@ -252,10 +257,12 @@ TEST_F(StandardProfileDialogTest, StubKindAtAnotherPressureAngleShowsAndAppliesI
     EXPECT_EQ(caption(f, "Label_prochu"), "なし");
     apply(f);
   });
-  EXPECT_EQ(block(), (std::vector<Value>{2.0, kPi / 2 * 2, 4.0, 0.3 * 2, "なし", 0.0, 0.0, "なし", 0.0, 0.0, 0.0}));
+  EXPECT_EQ(block(),
+            (std::vector<Value>{2.0, kPi / 2 * 2, 4.0, 0.3 * 2, "なし", 0.0, 0.0, "なし", 0.0, 0.0, 0.0}));
 }
 
 TEST_F(StandardProfileDialogTest, ACaptionThatIsNoNumberStopsTheKindHandler) {
+  session.user().answer(model::kAnswerOk);  // the handler's failure is told
   inDialog(Value::text("abc"), 20.0, [](ScriptedForm& f) {
     choose(f, kFinishing, kStandard);
     EXPECT_EQ(caption(f, "Label_hk"), "");
@@ -263,6 +270,8 @@ TEST_F(StandardProfileDialogTest, ACaptionThatIsNoNumberStopsTheKindHandler) {
     apply(f);  // nothing was set: the fields as the dialog opened
   });
   EXPECT_EQ(block(), (std::vector<Value>{0.0, 0.0, 0.0, 0.0, "なし", 0.0, 0.0, "なし", 0.0, 0.0, 0.0}));
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
 }
 
 }  // namespace

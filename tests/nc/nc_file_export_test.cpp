@@ -18,6 +18,7 @@
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "nc/nc_state.h"
+#include "tests/support/failure_notice.h"
 #include "tests/support/temp_folder.h"
 
 namespace vel::nc {
@@ -276,9 +277,12 @@ TEST_F(NcFileExport, NoFolderOrAnUnsafeNameWritesNothing) {
       {"extension with a control character", Value::text(out.string()), "t\nxt"},
   };
   for (const auto& c : cases) {
+    session.user().clearRecords();
+    answerOk(1);
     writeOne(c.folder,
              {Value::text("True"), Value::text("True"), Value::text("True"), Value::text(c.extension)});
-    EXPECT_TRUE(session.user().messageBoxes().empty()) << c.what;
+    ASSERT_EQ(prompts().size(), 1u) << c.what;
+    EXPECT_TRUE(vel::testing::isFailureNotice(prompts()[0])) << c.what;
   }
   EXPECT_TRUE(filesIn(out).empty());
   EXPECT_TRUE(filesIn(root) == (std::set<std::string>{"out"}));
@@ -290,11 +294,14 @@ TEST_F(NcFileExport, FailureWhileCollectingLinesLeavesTheOldFile) {
   const std::string old = "%\r\nOLD\r\n%\r\n";
   std::ofstream(out / "O0001.txt", std::ios::binary) << old;
   session.sheet(kProgram)->put("B5", Value::error());  // a cell that has no text
+  answerOk(1);
   writeOne(Value::text(out.string()),
            {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
   EXPECT_EQ(readFile(out / "O0001.txt"), old);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));  // no temporary file left either
-  EXPECT_EQ(prompts().size(), 0u);  // the lines are read before the question; no success
+  // The lines are read before the question; no success, the failure told.
+  ASSERT_EQ(prompts().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(prompts()[0]));
 
   // A read-only program is not replaced behind the user's back.
   session.sheet(kProgram)->put("B5", Value());
@@ -302,22 +309,26 @@ TEST_F(NcFileExport, FailureWhileCollectingLinesLeavesTheOldFile) {
                   fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   session.user().answer(model::kAnswerYes);
+  answerOk(1);
   writeOne(Value::text(out.string()),
            {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
   EXPECT_EQ(readFile(out / "O0001.txt"), old);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
-  EXPECT_EQ(prompts().size(), 1u);
+  ASSERT_EQ(prompts().size(), 3u);  // the question and the failure
+  EXPECT_TRUE(vel::testing::isFailureNotice(prompts()[2]));
 
   // The rename onto the target fails (a folder of that name): the temporary
   // file goes again and nothing is reported as created.
   fs::permissions(out / "O0001.txt", fs::perms::owner_write, fs::perm_options::add);
   fs::remove(out / "O0001.txt");
   fs::create_directories(out / "O0001.txt" / "keep");
+  answerOk(1);
   writeOne(Value::text(out.string()),
            {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
   EXPECT_TRUE(fs::is_directory(out / "O0001.txt" / "keep"));
-  EXPECT_EQ(prompts().size(), 1u);
+  ASSERT_EQ(prompts().size(), 4u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(prompts()[3]));
 }
 
 // A program that belongs to another user and that this process may not

@@ -11,6 +11,7 @@
 #include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
 #include "tests/singlecutter/cutter_workbook.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::singlecutter {
 namespace {
@@ -237,7 +238,8 @@ TEST_F(RoughPassDialog, OkPlacesTheTableAndRunsRoughSetup2) {
   EXPECT_TRUE(session.user().unexpected().empty());
 }
 
-// Inputs that cannot be placed leave the old table as it was and run nothing.
+// Inputs that cannot be placed leave the old table as it was, run nothing
+// and say so.
 TEST_F(RoughPassDialog, BadInputsKeepTheOldTable) {
   struct Case {
     const char* control;
@@ -251,11 +253,14 @@ TEST_F(RoughPassDialog, BadInputsKeepTheOldTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(toText(c.v));
     putOldTable();
+    session.user().clearRecords();
+    session.user().answer(model::kAnswerOk);
     auto& f = open();
     type(f, c.control, c.v);
     f.get("CommandButton1").click();
     EXPECT_EQ(sheet(kSetup).cell("J20"), n(9));
-    EXPECT_TRUE(boxes().empty());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(vel::testing::isFailureNotice(boxes()[0].prompt));
     EXPECT_FALSE(roughSetup2Ran());
     f.unload();
   }

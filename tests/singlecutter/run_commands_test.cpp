@@ -12,6 +12,7 @@
 #include "singlecutter/single_cutter_run.h"
 #include "tests/singlecutter/cutter_workbook.h"
 #include "tests/support/entry_call.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::singlecutter {
 namespace {
@@ -94,6 +95,26 @@ TEST_F(RunCommands, EachCommandClearsAndRunsItsSetupAtOrientation90) {
     runDirect(c.columns, 90);
     EXPECT_TRUE(results() == byCommand);
   }
+}
+
+// An outside diameter below the base circle (37.59) fails the finishing run after its
+// clear: the failure is told, the old pass counts go with the coordinates,
+// and the switches and the sheets are as they were before the run.
+TEST_F(RunCommands, AFailedFinishingRunLeavesNoOldCountsAndPutsTheSwitchesBack) {
+  call("runFinishingSetup1");
+  ASSERT_TRUE(session.user().messageBoxes().empty());
+  ASSERT_TRUE(sheet(kSetup).cell("C17").isNumeric());
+  sheet(testing::kHobSheet).put("C13", Value::number(36));
+  session.user().answer(model::kAnswerOk);
+  call("runFinishingSetup1");
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
+  EXPECT_TRUE(sheet(kSetup).cell("C17").isEmpty());
+  EXPECT_TRUE(sheet(kSetup).cell("C18").isEmpty());
+  EXPECT_TRUE(sheet(kCoords).cell(8, 2).isEmpty());
+  EXPECT_TRUE(session.application().enableEvents());
+  EXPECT_TRUE(session.application().screenUpdating());
+  for (const char* s : {kSetup, kCoords, kTooth, kRough}) EXPECT_TRUE(sheet(s).isProtected()) << s;
 }
 
 TEST_F(RunCommands, RoughCommandsRefuseAnEmptyXColumnAndKeepOldResults) {
@@ -287,14 +308,16 @@ TEST_F(DiagramSheetChange, SwitchesProtectionOnItsOwnSheet) {
   EXPECT_TRUE(sheet(kSettings).isProtected());
 }
 
-// A text in an order cell fails the conversion: the handler stops with
-// events off and its sheet unprotected.
+// A text in an order cell fails the conversion: the handler stops, says so
+// and puts back events and its sheet's protection.
 TEST_F(DiagramSheetChange, TextInAnOrderCellStopsTheHandler) {
   sheet(kSetup).put("D4", Value::text("abc"));
+  session.user().answer(model::kAnswerOk);
   change("C4");
-  EXPECT_FALSE(session.application().enableEvents());
-  EXPECT_FALSE(sheet(kSetup).isProtected());
-  session.application().setEnableEvents(true);
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
+  EXPECT_TRUE(session.application().enableEvents());
+  EXPECT_TRUE(sheet(kSetup).isProtected());
 }
 
 TEST_F(DiagramSheetChange, BothIntersectionEntries) {

@@ -129,13 +129,14 @@ TEST_F(SingleCutterRun, SwitchesProtectionAndFooterInTheirOrder) {
   for (const auto& s : sheets) EXPECT_TRUE(sheet(s.c_str()).isProtected()) << s;
 }
 
-TEST_F(SingleCutterRun, RefusedToolDataLeavesSheetsOpenAndSwitchesOff) {
+TEST_F(SingleCutterRun, RefusedToolDataPutsBackSheetsAndSwitches) {
   sheet(testing::kTools).put(9, 4, Value());
   run(3, 2, 2, 90);
   expectOnlyMessage("工具諸元を全て入力してください。", "計算を中止します。");
-  EXPECT_FALSE(sheet(kSetup).isProtected());
-  EXPECT_FALSE(sheet(kRough).isProtected());
-  EXPECT_FALSE(session.log().contains("Application.EnableEvents=True"));
+  EXPECT_TRUE(sheet(kSetup).isProtected());
+  EXPECT_TRUE(sheet(kRough).isProtected());
+  EXPECT_TRUE(session.application().enableEvents());
+  EXPECT_TRUE(session.application().screenUpdating());
   EXPECT_TRUE(emptyAt(kCoords, 8, 2));
 }
 

@@ -11,6 +11,7 @@
 
 #include "host/runtime/convert.h"
 #include "tests/singlecutter/cutter_workbook.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::singlecutter {
 namespace {
@@ -40,10 +41,9 @@ class TipChamfer : public CutterWorkbook {
     putSetup(28, col, c.length);
   }
   void run(int col, int resCol, int coordCol, int orient) {
-    call("runChamferPathCalculation", {Value::integer(static_cast<int16_t>(col)),
-                                       Value::integer(static_cast<int16_t>(resCol)),
-                                       Value::integer(static_cast<int16_t>(coordCol)),
-                                       Value::integer(static_cast<int16_t>(orient))});
+    call("runChamferPathCalculation",
+         {Value::integer(static_cast<int16_t>(col)), Value::integer(static_cast<int16_t>(resCol)),
+          Value::integer(static_cast<int16_t>(coordCol)), Value::integer(static_cast<int16_t>(orient))});
   }
   void runSetup1(int orient) { run(3, 2, 2, orient); }
   TipChamferState& chamfer() { return tipChamferState(); }
@@ -190,14 +190,19 @@ TEST_F(TipChamfer, RunSwitchesProtectionAndWritesOnlyTheChamferBlocks) {
   ASSERT_TRUE(boxes().empty());
 
   const auto& lines = session.log().lines();
-  const std::vector<std::string> switches = {
-      "ｼﾝｸﾞﾙｶｯﾀｰ創成図.Unprotect",         "ｼﾝｸﾞﾙｶｯﾀｰ加工座標.Unprotect",
-      "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）.Unprotect", "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）.Unprotect",
-      "Application.ScreenUpdating=False",     "Application.EnableEvents=False",
-      "Application.ScreenUpdating=True",      "Application.EnableEvents=True",
-      "ｼﾝｸﾞﾙｶｯﾀｰ創成図.Protect",           "ｼﾝｸﾞﾙｶｯﾀｰ加工座標.Protect",
-      "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）.Protect",   "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）.Protect",
-      "ｼﾝｸﾞﾙｶｯﾀｰ創成図.Select"};
+  const std::vector<std::string> switches = {"ｼﾝｸﾞﾙｶｯﾀｰ創成図.Unprotect",
+                                             "ｼﾝｸﾞﾙｶｯﾀｰ加工座標.Unprotect",
+                                             "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）.Unprotect",
+                                             "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）.Unprotect",
+                                             "Application.ScreenUpdating=False",
+                                             "Application.EnableEvents=False",
+                                             "Application.ScreenUpdating=True",
+                                             "Application.EnableEvents=True",
+                                             "ｼﾝｸﾞﾙｶｯﾀｰ創成図.Protect",
+                                             "ｼﾝｸﾞﾙｶｯﾀｰ加工座標.Protect",
+                                             "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）.Protect",
+                                             "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）.Protect",
+                                             "ｼﾝｸﾞﾙｶｯﾀｰ創成図.Select"};
   int at = 0;
   for (const auto& line : switches) {
     const int next = session.log().indexOf(line, at);
@@ -224,9 +229,7 @@ TEST_F(TipChamfer, RunSwitchesProtectionAndWritesOnlyTheChamferBlocks) {
 // Finishing set-ups 2 and 3 have no chamfer block: their offsets would land
 // on set-up 3's results and on the rough set-ups' coordinates.
 TEST_F(TipChamfer, OtherSetupsGetNoChamferPath) {
-  const struct {
-    int col, resCol, coordCol;
-  } others[] = {{4, 28, 14}, {5, 41, 20}};
+  const struct { int col, resCol, coordCol; } others[] = {{4, 28, 14}, {5, 41, 20}};
   for (const auto& o : others) {
     SCOPED_TRACE(o.col);
     putChamfer(o.col, Chamfer{});
@@ -258,9 +261,9 @@ TEST_F(TipChamfer, RefusalsStopBeforeAnythingIsWritten) {
     runSetup1(90);
     expectOnlyMessage(k.message, "計算を中止します。");
     EXPECT_TRUE(valueWrites().empty());
-    // Nothing is switched back after a refusal.
-    EXPECT_FALSE(session.application().enableEvents());
-    EXPECT_FALSE(sheet(kCoords).isProtected());
+    // The refusal puts back what the run switched.
+    EXPECT_TRUE(session.application().enableEvents());
+    EXPECT_TRUE(sheet(kCoords).isProtected());
     // The stopped run leaves the module as new.
     EXPECT_EQ(chamfer().chamferGear, nullptr);
     EXPECT_EQ(chamferTool(), nullptr);
@@ -280,8 +283,14 @@ TEST_F(TipChamfer, StockAllowanceRaisesTheShiftAndTheRootDiameter) {
   putChamfer(3, Chamfer{36, 30, 1});
   putSetup(12, 3, 0.1);
   call("readChamferInputs", {Value::integer(3)});
-  call("computeChamferGeometry", {Value::integer(90)});
   ASSERT_TRUE(boxes().empty());
+  // With this tool the geometry fails further on (a root of a negative
+  // number), and says so; the shift and df are set before that.
+  session.user().answer(model::kAnswerOk);
+  call("computeChamferGeometry", {Value::integer(90)});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(boxes()[0].prompt));
+  session.user().clearRecords();
   const double shift = chamfer().chamferGear->NormalProfileShift();
   const double df = chamfer().chamferRootDiameter;
   EXPECT_NEAR(shift, 0.1, 1e-12);
@@ -311,14 +320,16 @@ TEST_F(TipChamfer, UnknownToolStopsTheRunWithAMessageAndNoWrites) {
 }
 
 TEST_F(TipChamfer, StepsNeedTheirPredecessors) {
-  // Each step called on its own before the chamfer inputs exist fails
-  // quietly and writes nothing.
+  // Each step called on its own before the chamfer inputs exist fails,
+  // says so and writes nothing.
+  for (int i = 0; i < 5; ++i) session.user().answer(model::kAnswerOk);
   for (const char* step : {"computeChamferGeometry", "buildChamferToolOutlines", "placeChamferToolAtPasses"})
     call(step, {Value::integer(90)});
   call("rotateChamferToolAtPasses");
   call("writeChamferResults", {Value::number(3), Value::number(2), Value::number(2)});
   EXPECT_TRUE(valueWrites().empty());
-  EXPECT_TRUE(boxes().empty());
+  ASSERT_EQ(boxes().size(), 5u);
+  for (const auto& b : boxes()) EXPECT_TRUE(vel::testing::isFailureNotice(b.prompt));
 }
 
 TEST_F(TipChamfer, ReversingTheSinglePassChangesNothing) {

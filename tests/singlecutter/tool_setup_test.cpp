@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tests/singlecutter/cutter_workbook.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::singlecutter {
 namespace {
@@ -64,9 +65,11 @@ TEST_F(ToolSetup, DiskToolPlacesTheRightBodySideAndAStraightLeftSide) {
 
 TEST_F(ToolSetup, DiskToolWithAZeroSideAngleFails) {
   EXPECT_THROW(makeDiskTool(1, 2, 20, 5, 10, 30, 0, 1.5, 14), Failure);
-  // Through the entry the failure ends the call quietly.
+  // Through the entry the failure ends the call and is told.
+  session.user().answer(model::kAnswerOk);
   call("makeDiskTool", {1.0, 2.0, 20.0, 5.0, 10.0, 30.0, 0.0, 1.5, 14.0});
-  EXPECT_TRUE(boxes().empty());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(boxes()[0].prompt));
 }
 
 TEST_F(ToolSetup, EndmillShoulderClimbsOverTheShoulderAngle) {

@@ -10,6 +10,7 @@
 
 #include "host/entry/entry.h"
 #include "host/runtime/run.h"
+#include "tests/support/failure_notice.h"
 #include "tests/workbook/chart_workbook.h"
 #include "workbook/result_column_toggles.h"
 
@@ -236,20 +237,25 @@ TEST_F(ChartRangeDialogTest, BadInputChangesNothing) {
       {"no such chart", "TextBox1", "グラフ 9", kHob},       {"chart index too high", "TextBox1", "3", kHob},
       {"sheet without charts", "TextBox1", "1", "加工時間"},
   };
+  answerFailureNotices();
   for (const Case& c : cases) {
     form->get("ComboBox1").userSets(Value::text("1"));
     form->get("TextBox1").userSets(Value::text("1"));
     form->get(c.box).userSets(Value::text(c.text));
     sheet(c.active)->select();
     session.log().clear();
+    session.user().clearRecords();
     EXPECT_NO_THROW(press("up")) << c.what;
     expectNothingChanged(c.what);
+    EXPECT_EQ(failureNotices(), 1) << c.what;  // told, and nothing else shown
     sheet(kHob)->select();
   }
   form->get("ComboBox2").userSets(Value::text("zoom"));
   session.log().clear();
+  session.user().clearRecords();
   press("zoomOut");
   expectNothingChanged("zoom step no number");
+  EXPECT_EQ(failureNotices(), 1);
 }
 
 TEST_F(ChartRangeDialogTest, AShownDialogOutlivesAStoppedRun) {

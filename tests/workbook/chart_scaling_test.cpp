@@ -164,12 +164,15 @@ TEST_F(ChartScaling, BadInputLeavesTheChartAsItWas) {
       {"sheet without charts", "scaleHobGenerationChartAxes", "C5", Value::number(30), "加工時間"},
       {"no second chart", "scaleFlankChart2Axes", "C5", Value::number(30), "拡大確認"},
   };
+  answerFailureNotices();
   for (const Case& c : cases) {
     putInputs();
     sheet(kHob)->put(c.cell, c.value);
     sheet(c.active)->select();
     setBounds(kHob, 1, model::kValueAxis, 1, 2);
+    session.user().clearRecords();
     EXPECT_TRUE(session.call(c.entry).isEmpty()) << c.what;
+    EXPECT_EQ(failureNotices(), 1) << c.what;  // told, and nothing else shown
     EXPECT_TRUE(session.log().containing("Axes(").empty()) << c.what;
     EXPECT_TRUE(session.log().containing("Unprotect").empty()) << c.what;
     EXPECT_EQ(bounds(kHob, 1, model::kValueAxis), (std::vector<double>{1, 2})) << c.what;

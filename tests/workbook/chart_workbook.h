@@ -11,6 +11,7 @@
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "tests/support/call_order.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::workbook::testing {
 
@@ -23,6 +24,14 @@ class ChartWorkbook : public ::testing::Test {
   }
 
   std::shared_ptr<hostsim::Worksheet> sheet(const std::string& name) { return session.sheet(name); }
+  // The failure notices shown since the records were last cleared; each is
+  // answered OK.
+  int failureNotices() {
+    return vel::testing::failureNoticesIn(session.user().messageBoxes());
+  }
+  void answerFailureNotices() {
+    session.user().answerWhenAsked(vel::testing::kFailureNotice, model::kAnswerOk);
+  }
   hostsim::Axis& axisOf(const std::string& sheetName, int chart, int type) {
     return sheet(sheetName)->chart(chart).chartOf().axisOf(type);
   }

@@ -11,6 +11,7 @@
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::workbook {
 namespace {
@@ -161,6 +162,7 @@ TEST_F(DatePickerTest, ClickingADayPicksItAtMidnightAndClosesTheDialog) {
 
 TEST_F(DatePickerTest, ListValuesThatAreNoDateLeaveWhatWasDrawn) {
   setPickedDate(dateSerial(2024, 3, 15));
+  session.user().answerWhenAsked(vel::testing::kFailureNotice, model::kAnswerOk);
   ScriptedForm& f = open();
   const auto march = captions(f);
   // No whole number: nothing is drawn, March stays.
@@ -178,6 +180,9 @@ TEST_F(DatePickerTest, ListValuesThatAreNoDateLeaveWhatWasDrawn) {
     EXPECT_FALSE(f.isUnloaded());
   }
   EXPECT_EQ(flag(), Value::boolean(false));
+  // Each of the five events that failed said so.
+  ASSERT_EQ(session.user().messageBoxes().size(), 5u);
+  for (const auto& b : session.user().messageBoxes()) EXPECT_TRUE(vel::testing::isFailureNotice(b.prompt));
   // A date the host has not cannot be set.
   setPickedDate(1e7);
   EXPECT_EQ(pickedDate(), Value::date(dateSerial(2024, 3, 15)));

@@ -11,6 +11,7 @@
 #include "hob/chart_output.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::workbook {
 namespace {
@@ -77,6 +78,13 @@ struct Book {
   std::pair<int, int> activeCell() { return session.application().active()->activeCellPosition(); }
   std::string zoomedTo() { return session.application().window().zoomedTo(); }
   const Lines& log() { return session.log().lines(); }
+  // Failure notices are answered OK; how many were shown.
+  void answerFailureNotices() {
+    session.user().answerWhenAsked(vel::testing::kFailureNotice, model::kAnswerOk);
+  }
+  int failureNotices() {
+    return vel::testing::failureNoticesIn(session.user().messageBoxes());
+  }
   Lines visible() {
     Lines out;
     for (const auto& s : session.workbook().sheets())
@@ -353,6 +361,7 @@ TEST(SheetCommands, StandardProfileDialogOpensWithTheGearOfTheActiveSheetOrNotAt
     book.sheet(kHob).put("C6", c.module);
     book.sheet(kHob).put("C7", Value::number(20));
     book.startOn(kHob);
+    book.answerFailureNotices();
     std::string shownModule, shownAngle;
     if (c.opens)
       book.session.user().inDialog(3, [&](hostsim::ScriptedForm& f) {
@@ -366,7 +375,9 @@ TEST(SheetCommands, StandardProfileDialogOpensWithTheGearOfTheActiveSheetOrNotAt
       EXPECT_EQ(shownModule, "2.5");
       EXPECT_EQ(shownAngle, "20");
     }
-    EXPECT_TRUE(book.session.user().messageBoxes().empty());
+    // A module that is no number fails the command, which says so.
+    EXPECT_EQ(book.session.user().messageBoxes().size(), c.opens ? 0u : 1u);
+    EXPECT_EQ(book.failureNotices(), c.opens ? 0 : 1);
   }
 }
 
@@ -396,7 +407,8 @@ TEST(SheetCommands, RedrawAndResetButtonsRunTheirCommands) {
 }
 
 // A sheet the workbook lacks, or a hidden sheet a command would select
-// without showing it: the command stops before it changes any sheet.
+// without showing it: the command stops before it changes any sheet, and
+// says so.
 TEST(SheetCommands, MissingOrHiddenSheetStopsTheCommandWithTheSheetsAsTheyWere) {
   struct Case {
     const char* what;
@@ -419,12 +431,15 @@ TEST(SheetCommands, MissingOrHiddenSheetStopsTheCommandWithTheSheetsAsTheyWere) 
     if (c.hidden) book.sheet(c.hidden).setVisible(model::kSheetHidden);
     book.startOn(c.from);
     const Lines visible = book.visible();
+    book.answerFailureNotices();
     std::vector<Value> menuArg = {Value()};
     book.session.call(c.entry, menuArg);
-    EXPECT_EQ(book.log(), Lines{});
+    ASSERT_EQ(book.log().size(), 1u);
+    EXPECT_EQ(book.log()[0].rfind("MsgBox(", 0), 0u);
     EXPECT_EQ(book.visible(), visible);
     EXPECT_EQ(book.active(), c.from);
-    EXPECT_TRUE(book.session.user().messageBoxes().empty());
+    ASSERT_EQ(book.session.user().messageBoxes().size(), 1u);
+    EXPECT_EQ(book.failureNotices(), 1);
   }
 }
 

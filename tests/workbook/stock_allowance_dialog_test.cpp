@@ -16,6 +16,7 @@
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::workbook {
 namespace {
@@ -162,6 +163,9 @@ TEST_F(StockAllowanceDialogTest, AllowanceToValueAtCuttingAndBackForEveryKind) {
   const Gear g;
   const double normal = 0.05;
   const double transverse = g.transverseFromNormal(normal);
+  // 1.2345 typed below is no value at cutting of every kind (as a ball it
+  // does not reach the flank): the handler fails there and says so.
+  session.user().answerWhenAsked(vel::testing::kFailureNotice, model::kAnswerOk);
   for (const KindCase& c : kKinds) {
     SCOPED_TRACE(c.text);
     const double finished = valueOf(g, c.kind, g.x);
@@ -358,6 +362,7 @@ TEST_F(StockAllowanceDialogTest, ACellThatIsNoNumberStopsTheSetUpThereAndTheDial
   const Gear g;
   putGear(g, Value::text("歯直転位係数"), 0.3, Value());
   sheet().put("C7", Value::text("20度"));
+  session.user().answer(model::kAnswerOk);  // the failure of the set-up is told
   inDialog([&](ScriptedForm& f) {
     // Read up to C6; the kind, the finished value and the captions not.
     EXPECT_EQ(dialog().finishedSpec->NormalModule, 2.0);
@@ -368,6 +373,8 @@ TEST_F(StockAllowanceDialogTest, ACellThatIsNoNumberStopsTheSetUpThereAndTheDial
     EXPECT_EQ(f.get("OptionButton1").groupName(), "");
   });
   EXPECT_EQ(sheet().cell("C10"), Value::number(9.0));
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ TEST_F(TakeOverCommands, GearDataThatIsNoNumberOrAHiddenTargetWritesNothing) {
       {"ホブ創成図 hidden", "C12", Value::number(20), true},
   };
   auto& design = sheet(kDesign);
+  answerFailureNotices();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     design.put("C12", 20.0);
@@ -98,6 +99,7 @@ TEST_F(TakeOverCommands, GearDataThatIsNoNumberOrAHiddenTargetWritesNothing) {
     call("takeGearDataFromShiftDesignSheet");
     EXPECT_TRUE(session.log().containing(".Value=").empty());
     EXPECT_EQ(design.visible(), model::kSheetVisible);
+    EXPECT_EQ(failureNoticesSinceLastLook(), 1);
   }
 }
 
@@ -137,10 +139,13 @@ TEST_F(TakeOverCommands, RecommendedHobDataCapsTheTipRadiusAndCutsItToFourDecima
     EXPECT_EQ(activeCell(kHob), std::make_pair(1, 1));
   }
 
-  // A text among the inputs: nothing is written.
+  // A text among the inputs: nothing is written, and the failure is told.
   hob.put("F21", Value::text("刃丈"));
+  answerFailureNotices();
+  failureNoticesSinceLastLook();
   call("takeRecommendedHobData");
   EXPECT_TRUE(session.log().containing(".Value=").empty());
+  EXPECT_EQ(failureNoticesSinceLastLook(), 1);
 }
 
 TEST_F(TakeOverCommands, HobDataGoesToTheProfileSheetInRowOrder) {
@@ -256,7 +261,9 @@ TEST_F(ApplyThickness, OtherKindWritesOnlyTheKindCell) {
 // A failure after the switch to manual calculation would leave every formula
 // of the workbook stale: calculation and events are back on.
 TEST_F(ApplyThickness, FailureAfterTheSwitchToManualPutsCalculationAndEventsBack) {
+  session.user().answer(model::kAnswerOk);
   apply(Value::error());
+  EXPECT_EQ(failureNoticesSinceLastLook(), 1);
   EXPECT_TRUE(session.log().contains("Application.Calculation=-4135"));
   expectSwitchesBack();
   expectCells(kHob, {{"C9", Value()}, {"C10", 9.0}});

@@ -11,6 +11,7 @@
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel::workbook {
 
@@ -68,6 +69,16 @@ class ThicknessSheets : public ::testing::Test {
   }
 
   hostsim::Worksheet& sheet(const char* name) { return *session.sheet(name); }
+  // Failure notices from now on are answered OK.
+  void answerFailureNotices() {
+    session.user().answerWhenAsked(vel::testing::kFailureNotice, model::kAnswerOk);
+  }
+  // The failure notices shown since the last look.
+  int failureNoticesSinceLastLook() {
+    const int n = vel::testing::failureNoticesIn(session.user().messageBoxes());
+    session.user().clearRecords();
+    return n;
+  }
   Value format(const Block& b, const char* address, const char* property) {
     auto r = sheet(b.sheet).rangeAt(address);
     return sheet(b.sheet).formatAt(r->row(), r->column(), property);
