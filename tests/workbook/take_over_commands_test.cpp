@@ -241,14 +241,37 @@ TEST_F(ApplyThickness, OverBallWritesInOrder) {
   EXPECT_EQ(session.log().lines(), expected);
 }
 
-// The circular thickness and any other text write only the kind.
-TEST_F(ApplyThickness, OtherKindWritesOnlyTheKindCell) {
-  for (const Value& kind : {Value::text("ﾋﾟｯﾁ円上円弧歯厚"), Value()}) {
-    apply(kind);
-    expectCells(kHob, {{"C9", kind}, {"C10", 9.0}, {"C11", 9.0}, {"C12", 9.0}});
-    EXPECT_EQ(session.log().containing(".Value=").size(), 1u);
-    EXPECT_TRUE(session.log().containing("Visible=True").empty());
-    EXPECT_TRUE(session.log().containing("Interior").empty());
+// A kind without a value on the calculator is refused before C9 is written:
+// the circular thickness, an emptied kind, any other text. Written alone,
+// C9 would have the next recalculation read the old value as that kind.
+TEST_F(ApplyThickness, KindWithoutACalculatorValueIsRefusedAndNothingIsWritten) {
+  struct Case {
+    Value kind;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Value::text("ﾋﾟｯﾁ円上円弧歯厚"),
+       "歯厚入力選択が ﾋﾟｯﾁ円上円弧歯厚 のときは、ホブ創成図に取り込めません。\r\n処理を中止します。"},
+      {Value(), "歯厚入力選択が選ばれていません。\r\n処理を中止します。"},
+      {Value::text("歯厚"), "歯厚入力選択が 歯厚 のときは、ホブ創成図に取り込めません。\r\n処理を中止します。"},
+  };
+  sheet(kHob).put("C9", Value::text("OBD"));
+  sheet(kHob).protect();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toText(c.kind));
+    session.user().clearRecords();
+    session.user().answer(model::kAnswerOk);
+    apply(c.kind);
+    const auto& boxes = session.user().messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, c.message);
+    EXPECT_EQ(boxes[0].buttons, model::kMsgOk);
+    EXPECT_FALSE(boxes[0].title.has_value());
+    expectCells(kHob, {{"C9", Value::text("OBD")}, {"C10", 9.0}, {"C11", 9.0}, {"C12", 9.0}});
+    EXPECT_TRUE(session.log().containing(".Value=").empty());
+    EXPECT_TRUE(session.log().containing("ホブ創成図.Unprotect").empty());
+    EXPECT_TRUE(sheet(kHob).isProtected());
+    EXPECT_EQ(sheet(kCalc).visible(), model::kSheetVisible);
     expectSwitchesBack();
   }
 }
