@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/runtime/convert.h"
+#include "workbook/sheet_protection.h"
 
 namespace vel::workbook {
 
@@ -29,8 +30,9 @@ double stepOf(const char* box) {
 
 bool staysOpen(double min, double max) { return min + kSmallestSpan < max; }
 
-void afterAxisChange(model::Worksheet& sheet) {
-  sheet.protect();
+// Protected again with the options the sheet had before the change.
+void afterAxisChange(model::Worksheet& sheet, const model::ProtectOptions& options) {
+  sheet.protect(options);
   sheet.range("A1")->select();
 }
 
@@ -72,6 +74,7 @@ void ChartRangeDialog::move(int axisType, int sign, const Value& chartReference)
     newCategoryMin = newMin, newCategoryMax = newMax;
 
   auto sheet = application().activeSheet();
+  const model::ProtectOptions protection = protectionOptionsOf(*sheet);
   sheet->unprotect();
   // The bound ahead goes first, so that a step wider than the span never
   // leaves the minimum above the maximum in between.
@@ -82,7 +85,7 @@ void ChartRangeDialog::move(int axisType, int sign, const Value& chartReference)
     axis->setMinimumScale(newMin);
     axis->setMaximumScale(newMax);
   }
-  afterAxisChange(*sheet);
+  afterAxisChange(*sheet, protection);
 }
 
 void ChartRangeDialog::zoomIn(const Value& chartReference) { zoom(true, chartReference); }
@@ -110,13 +113,14 @@ void ChartRangeDialog::zoom(bool in, const Value& chartReference) {
     return;
   }
   auto sheet = application().activeSheet();
+  const model::ProtectOptions protection = protectionOptionsOf(*sheet);
   sheet->unprotect();
   // The maxima first: zooming in, each maximum stays above the old minimum.
   valueAxis->setMaximumScale(newValueMax);
   categoryAxis->setMaximumScale(newCategoryMax);
   valueAxis->setMinimumScale(newValueMin);
   categoryAxis->setMinimumScale(newCategoryMin);
-  afterAxisChange(*sheet);
+  afterAxisChange(*sheet, protection);
 }
 
 void ChartRangeDialog::release() {

@@ -137,6 +137,18 @@ TEST_F(ChartRangeDialogTest, AMoveLargerThanTheSpanNeverPutsTheMinimumAboveTheMa
   }
 }
 
+// The active sheet is protected again with the options it had.
+TEST_F(ChartRangeDialogTest, EachPressKeepsTheOptionsOfTheSheetsProtection) {
+  const model::ProtectOptions options{true, false, true, true};
+  sheet(kHob)->protect(options);
+  for (const char* button : {"up", "zoomIn", "zoomOut"}) {
+    press(button);
+    EXPECT_TRUE(sheet(kHob)->isProtected()) << button;
+    EXPECT_EQ(sheet(kHob)->protectOptions(), options) << button;
+  }
+  EXPECT_EQ(bounds(kHob, 1, kValue), (std::vector<double>{1, 11}));
+}
+
 TEST_F(ChartRangeDialogTest, ZoomInNarrowsBothAxesMaximaFirst) {
   press("zoomIn");
   EXPECT_EQ(bounds(kHob, 1, kValue), (std::vector<double>{1, 9}));
