@@ -33,14 +33,6 @@ constexpr KindCaptions kCaptions[] = {
     {kind::kSpan, "ﾏﾀｷﾞ歯厚(歯切時) ： ", "ﾏﾀｷﾞ歯厚(完成)   ： "},
 };
 
-// The number a control's value means, when the runtime's number conversion
-// takes it (an empty box is no number).
-std::optional<double> numericValue(const Value& v) {
-  if (v.type() == ValueType::String) return parseNumber(v.rawText());
-  if (v.isNumeric() || v.isEmpty() || v.type() == ValueType::Boolean) return toDouble(v);
-  return std::nullopt;
-}
-
 }  // namespace
 
 model::Control& StockAllowanceDialog::control(const std::string& name) const {
@@ -118,7 +110,7 @@ void StockAllowanceDialog::showAllowances() const {
 }
 
 void StockAllowanceDialog::onAllowanceChange() {
-  const std::optional<double> allowance = numericValue(control("TextBox1").value());
+  const std::optional<double> allowance = numberInControl(control("TextBox1").value());
   if (!allowance) {
     control("TextBox2").setValue(Value::text(""));
     control("Label7").setCaption("");
@@ -133,7 +125,7 @@ void StockAllowanceDialog::onAllowanceChange() {
 }
 
 void StockAllowanceDialog::onValueAtCuttingChange() {
-  const std::optional<double> value = numericValue(control("TextBox2").value());
+  const std::optional<double> value = numberInControl(control("TextBox2").value());
   if (!value) {
     control("Label7").setCaption("");
     control("Label8").setCaption("");
@@ -162,7 +154,7 @@ void StockAllowanceDialog::onValueAtCuttingChange() {
 }
 
 void StockAllowanceDialog::applyValueAtCutting() {
-  const std::optional<double> allowance = numericValue(control("TextBox1").value());
+  const std::optional<double> allowance = numberInControl(control("TextBox1").value());
   if (!allowance) {
     msgBox("取り代の値を入力してください");
     return;
