@@ -61,6 +61,11 @@ TEST_F(TakeOverCommands, GearDataComesFromTheShiftDesignSheet) {
   design.put("C12", 20.0);
   design.put("C13", 2.5);
   design.put("C14", 15.0);
+  // The user left ホブ創成図 on another cell and pressed the button on
+  // 転位設計諸元計算.
+  sheet(kHob).select();
+  sheet(kHob).rangeAt("C6")->select();
+  design.select();
   call("takeGearDataFromShiftDesignSheet");
 
   expectCells(kHob, {{"C6", 2.5}, {"C7", 20.0}, {"C8", 15.0}});
@@ -126,6 +131,7 @@ TEST_F(TakeOverCommands, RecommendedHobDataCapsTheTipRadiusAndCutsItToFourDecima
     hob.put("C26", Value::text("あり"));
     hob.put("F22", c.recommendedTipRadius);
     hob.select();
+    hob.rangeAt("F22")->select();
     call("takeRecommendedHobData");
     expectCells(kHob, {{"C19", 2.5},
                        {"C20", 3.1416},
@@ -152,6 +158,10 @@ TEST_F(TakeOverCommands, HobDataGoesToTheProfileSheetInRowOrder) {
                                    Value::number(30),  Value::text("なし"),   Value::number(0),
                                    Value::number(0),   Value::number(0)};
   for (int i = 0; i < 11; ++i) hob.put(19 + i, 3, data[static_cast<std::size_t>(i)]);
+  // ホブ歯形 was last left on another cell, then hidden.
+  sheet(kProfile).select();
+  sheet(kProfile).rangeAt("D5")->select();
+  hob.select();
   sheet(kProfile).setVisible(model::kSheetHidden);
   call("transferHobToProfileSheet");
 
@@ -305,6 +315,16 @@ TEST_F(TakeOverCommands, ReturnFromTheCalculatorRewritesItsFooterWithItsHandlerI
   const auto credit = session.log().containing("歯厚計算!I20:L20.Value");
   ASSERT_EQ(credit.size(), 4u);  // its own and one in each nested footer
   EXPECT_EQ(line("Application.EnableEvents=False"), line(credit.front()) + 1);
+
+  // Left off by an interrupted run, events are on again at the end.
+  sheet(kHob).rangeAt("C5")->select();
+  sheet(kCalc).setVisible(model::kSheetVisible);
+  sheet(kCalc).select();
+  session.application().setEnableEvents(false);
+  call("returnToHobGenerationSheet");
+  EXPECT_EQ(session.log().lines().back(), "Application.EnableEvents=True");
+  EXPECT_TRUE(session.application().enableEvents());
+  EXPECT_EQ(activeCell(kHob), std::make_pair(1, 1));
 }
 
 }  // namespace
