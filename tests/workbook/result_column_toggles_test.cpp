@@ -78,9 +78,8 @@ TEST_F(ResultColumnToggles, XYOfTheSingleCutterDiagramTwiceComesBackAndLeavesIts
 // The sheet of the chart is protected again with the options it had.
 TEST_F(ResultColumnToggles, TheChartsSheetKeepsTheOptionsOfItsProtection) {
   const model::ProtectOptions options{false, true, false, true};
-  for (const char* toggle :
-       {"toggleHobResultColumnsXYAndStyle", "toggleHobResultColumnsFG", "toggleHobResultColumnsAB",
-        "toggleHobResultColumnsAB"}) {
+  for (const char* toggle : {"toggleHobResultColumnsXYAndStyle", "toggleHobResultColumnsFG",
+                             "toggleHobResultColumnsAB", "toggleHobResultColumnsAB"}) {
     sheet(kHob)->protect(options);
     session.call(toggle);
     EXPECT_TRUE(sheet(kHob)->isProtected()) << toggle;

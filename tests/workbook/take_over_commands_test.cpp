@@ -263,7 +263,8 @@ TEST_F(ApplyThickness, KindWithoutACalculatorValueIsRefusedAndNothingIsWritten) 
       {Value::text("ﾋﾟｯﾁ円上円弧歯厚"),
        "歯厚入力選択が ﾋﾟｯﾁ円上円弧歯厚 のときは、ホブ創成図に取り込めません。\r\n処理を中止します。"},
       {Value(), "歯厚入力選択が選ばれていません。\r\n処理を中止します。"},
-      {Value::text("歯厚"), "歯厚入力選択が 歯厚 のときは、ホブ創成図に取り込めません。\r\n処理を中止します。"},
+      {Value::text("歯厚"),
+       "歯厚入力選択が 歯厚 のときは、ホブ創成図に取り込めません。\r\n処理を中止します。"},
   };
   sheet(kHob).put("C9", Value::text("OBD"));
   sheet(kHob).protect();
