@@ -21,7 +21,10 @@ std::shared_ptr<ScriptedForm> makeStockAllowanceForm(Session& session) {
   // The designed captions, which a kind of its own replaces.
   form->addControl("Label2", ControlKind::Label).setCaption("歯厚(歯切時) ： ");
   form->addControl("Label3", ControlKind::Label).setCaption("歯厚(完成)   ： ");
-  for (const char* label : {"Label6", "Label7", "Label8"}) form->addControl(label, ControlKind::Label);
+  // A label the designer left without a caption shows its name, as a new
+  // label of the host's forms does; Initialize sets these three.
+  for (const char* label : {"Label6", "Label7", "Label8"})
+    form->addControl(label, ControlKind::Label).setCaption(label);
   form->addControl("CommandButton_apply", ControlKind::CommandButton);
   wireFormEvents(session, form);
   return form;

@@ -7,6 +7,7 @@
 #include "singlecutter/tool_shift_correction.h"
 
 #include <cmath>
+#include <string>
 
 #include "gear/plane_geometry.h"
 #include "host/runtime/arith.h"
@@ -29,15 +30,24 @@ ProfilePoint turned(const ProfilePoint& p, double phi) {
 
 enum class TailRounding { Floor, HalfEven };
 
+// A correction was asked for and there is no generated tooth to correct
+// against: cutting the passes as computed would say nothing of it.
+[[noreturn]] void refuseMissingProfile() {
+  msgBox(std::string("ホブ創成図の創成歯形が無いため、工具シフトを修正できません。") + "\r\n" +
+         "計算を中止します。");
+  endRun();
+}
+
 // The last h points of the generated profile, bottom-up. A sheet without a
-// profile tail gives none, and nothing is corrected.
+// profile tail (the hob generation not run, its results cleared, or fewer
+// rows than one tail point) is refused.
 std::vector<ProfilePoint> readProfileTail(TailRounding rounding) {
   auto sheet = documentSheet(kHobResultSheet);
   const int w = sheet->cells(sheet->rowsCount(), kProfileXColumn)->endUp()->row();
   const double quarter = (w - kProfileFirstRow) * 0.25;
   const int h = rounding == TailRounding::Floor ? static_cast<int>(wholePart(quarter)) : toInt16(quarter);
+  if (h < 1) refuseMissingProfile();
   std::vector<ProfilePoint> points;
-  if (h < 1) return points;
   const Value block =
       sheet->range(*sheet->cells(w + 1 - h, kProfileXColumn), *sheet->cells(w, kProfileYColumn))->value();
   points.reserve(static_cast<std::size_t>(h));

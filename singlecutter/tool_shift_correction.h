@@ -52,7 +52,8 @@ std::vector<ProfilePoint> cuttingOutlinePoints(const gear::PointList& placedOutl
 // referenceOffset and transverseInclination.
 void recomputeMachiningCoordinates(SingleCutterState& s, int16_t orient);
 
-// The corrections on the module state.
+// The corrections on the module state. Each refuses, with a message that
+// ends the run, a sheet without a generated profile to correct against.
 void correctToolShiftAlpha(int16_t orient);
 void correctToolShiftX(int16_t orient);
 void correctToolShiftC(int16_t orient);

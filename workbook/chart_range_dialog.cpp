@@ -1,9 +1,11 @@
 // The chart range dialog. Axes and units: see the header.
 #include "workbook/chart_range_dialog.h"
 
+#include <optional>
 #include <string>
 
 #include "host/runtime/convert.h"
+#include "workbook/sheet_protection.h"
 
 namespace vel::workbook {
 
@@ -17,20 +19,31 @@ constexpr double kSmallestSpan = 0.00001;
 constexpr const char* kZoomRefused = "これ以上拡大出来ません。";
 constexpr const char* kZoomStopped = "拡大を中止します。";
 
+constexpr const char* kMoveStepRefused = "移動量には0以上の数値を入力してください。";
+constexpr const char* kMoveStopped = "移動を中止します。";
+constexpr const char* kZoomStepRefused = "拡大縮小量には0以上の数値を入力してください。";
+constexpr const char* kZoomOutStopped = "縮小を中止します。";
+
 // The steps are read from the default instance's boxes, whichever instance
-// was pressed.
-double stepOf(const char* box) {
+// was pressed. A step is a distance, the button gives the direction: one
+// that is no number or below 0 is refused with the message (the problem,
+// then what is stopped), and the press changes nothing; the dialog stays.
+std::optional<double> stepOf(const char* box, const char* refusal, const char* stopped) {
   auto& dialog = chartRangeDialogState().defaultInstance;
   if (!dialog) fail(ErrorNumber::ObjectRequired, "no chart range dialog is open");
   auto control = dialog->form().control(box);
   if (!control) fail(ErrorNumber::HostCall, std::string("the dialog has no control ") + box);
-  return toDouble(control->value());
+  const std::optional<double> step = numberInControl(control->value());
+  if (step && *step >= 0) return step;
+  msgBox(std::string(refusal) + strings().crLf + stopped);
+  return std::nullopt;
 }
 
 bool staysOpen(double min, double max) { return min + kSmallestSpan < max; }
 
-void afterAxisChange(model::Worksheet& sheet) {
-  sheet.protect();
+// Protected again with the options the sheet had before the change.
+void afterAxisChange(model::Worksheet& sheet, const model::ProtectOptions& options) {
+  sheet.protect(options);
   sheet.range("A1")->select();
 }
 
@@ -60,7 +73,9 @@ void ChartRangeDialog::findChart(const Value& chartReference) {
 
 void ChartRangeDialog::move(int axisType, int sign, const Value& chartReference) {
   findChart(chartReference);
-  const double step = stepOf(chart_range::kMoveStepBox);
+  const std::optional<double> moveStep = stepOf(chart_range::kMoveStepBox, kMoveStepRefused, kMoveStopped);
+  if (!moveStep) return;
+  const double step = *moveStep;
   auto axis = chart->axis(axisType);
   const double min = axis->minimumScale();
   const double max = axis->maximumScale();
@@ -72,6 +87,7 @@ void ChartRangeDialog::move(int axisType, int sign, const Value& chartReference)
     newCategoryMin = newMin, newCategoryMax = newMax;
 
   auto sheet = application().activeSheet();
+  const model::ProtectOptions protection = protectionOptionsOf(*sheet);
   sheet->unprotect();
   // The bound ahead goes first, so that a step wider than the span never
   // leaves the minimum above the maximum in between.
@@ -82,7 +98,7 @@ void ChartRangeDialog::move(int axisType, int sign, const Value& chartReference)
     axis->setMinimumScale(newMin);
     axis->setMaximumScale(newMax);
   }
-  afterAxisChange(*sheet);
+  afterAxisChange(*sheet, protection);
 }
 
 void ChartRangeDialog::zoomIn(const Value& chartReference) { zoom(true, chartReference); }
@@ -91,7 +107,10 @@ void ChartRangeDialog::zoomOut(const Value& chartReference) { zoom(false, chartR
 
 void ChartRangeDialog::zoom(bool in, const Value& chartReference) {
   findChart(chartReference);
-  const double z = stepOf(chart_range::kZoomStepBox);
+  const std::optional<double> zoomStep =
+      stepOf(chart_range::kZoomStepBox, kZoomStepRefused, in ? kZoomStopped : kZoomOutStopped);
+  if (!zoomStep) return;
+  const double z = *zoomStep;
   // How far each end comes inward.
   const double d = in ? z : -z;
   auto valueAxis = chart->axis(model::kValueAxis);
@@ -110,13 +129,14 @@ void ChartRangeDialog::zoom(bool in, const Value& chartReference) {
     return;
   }
   auto sheet = application().activeSheet();
+  const model::ProtectOptions protection = protectionOptionsOf(*sheet);
   sheet->unprotect();
   // The maxima first: zooming in, each maximum stays above the old minimum.
   valueAxis->setMaximumScale(newValueMax);
   categoryAxis->setMaximumScale(newCategoryMax);
   valueAxis->setMinimumScale(newValueMin);
   categoryAxis->setMinimumScale(newCategoryMin);
-  afterAxisChange(*sheet);
+  afterAxisChange(*sheet, protection);
 }
 
 void ChartRangeDialog::release() {

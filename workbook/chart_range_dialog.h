@@ -34,6 +34,8 @@ class ChartRangeDialog {
   // (the step 1) chosen in both, then shown modeless.
   void show(const Value& chartReference);
 
+  // Each refuses, with a message and no change, a step that is no number
+  // or below 0: the step is a distance, the command gives the direction.
   // Both bounds of one axis moved by the move step; `sign` +1 or -1.
   void move(int axisType, int sign, const Value& chartReference);
   // Both axes narrowed by the zoom step at each end; refused with a message

@@ -1,5 +1,6 @@
 #include "workbook/dialog_instances.h"
 
+#include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 
 namespace vel::workbook {
@@ -16,6 +17,12 @@ std::shared_ptr<model::UserForm> createDialogForm(int objectType, const std::str
   auto object = create(objectType);
   if (!object) fail(ErrorNumber::HostCall, "the host made no " + what);
   return model::as<model::UserForm>(object, model::ObjectKind::UserForm);
+}
+
+std::optional<double> numberInControl(const Value& v) {
+  if (v.type() == ValueType::String) return parseNumber(v.rawText());
+  if (v.isNumeric() || v.isEmpty() || v.type() == ValueType::Boolean) return toDouble(v);
+  return std::nullopt;
 }
 
 }  // namespace vel::workbook

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/model/model.h"
@@ -23,6 +24,10 @@ std::shared_ptr<model::UserForm> dialogFormOf(const Value& v);
 // A new form of that createUserObject type, made by the host (which raises
 // its Initialize meanwhile); fails when the host makes none.
 std::shared_ptr<model::UserForm> createDialogForm(int objectType, const std::string& what);
+
+// The number a control's value means, when the runtime's number conversion
+// takes it; a text box emptied by the user holds the empty text, no number.
+std::optional<double> numberInControl(const Value& v);
 
 template <class Dialog>
 struct DialogInstances {

@@ -11,6 +11,7 @@
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 #include "singlecutter/run_commands.h"
+#include "workbook/sheet_protection.h"
 
 namespace vel::workbook {
 
@@ -158,7 +159,7 @@ VisitPlan planVisit(const SheetVisit& v) {
 void go(const VisitPlan& plan) {
   auto& app = application();
   const SheetVisit& v = plan.visit;
-  if (v.protectActiveFirst) app.activeSheet()->protect();
+  if (v.protectActiveFirst) protectKeepingOptions(*app.activeSheet());
   if (v.hideFirst) hideAll(plan.hide);
   setVisible(plan.shows, model::kSheetVisible);
   if (plan.target) plan.target->select();
@@ -168,7 +169,7 @@ void go(const VisitPlan& plan) {
   }
   setVisible(plan.hides, model::kSheetHidden);
   if (v.homeCell) app.activeSheet()->range(v.homeCell)->select();
-  if (v.protectAtEnd) app.activeSheet()->protect();
+  if (v.protectAtEnd) protectKeepingOptions(*app.activeSheet());
 }
 
 void go(const SheetVisit& v) { go(planVisit(v)); }

@@ -2,6 +2,7 @@
 #include "workbook/result_column_toggles.h"
 
 #include "host/runtime/failure.h"
+#include "workbook/sheet_protection.h"
 
 namespace vel::workbook {
 
@@ -98,16 +99,18 @@ void toggleHobResultColumnsXYAndStyle() {
   auto& group = resultColumnToggleState().hobGeneration;
   auto results = group.hobResultsSheet;
   switchXY(*results);
-  application().activeSheet()->unprotect();
+  const TakenProtection chartSheet = takeProtection(application().activeSheet());
+  chartSheet.sheet->unprotect();
   activatePointTableChart();
   selectSeriesLine(1)->setWeight(kSeriesWeight);
-  application().activeSheet()->protect();
+  protectAgain(*application().activeSheet(), chartSheet);
   results->protect();
   selectHomeCell(*sheetNamed(group.rememberedSheetName));
 }
 
 void toggleHobResultColumnsFG() {
-  application().activeSheet()->unprotect();
+  const TakenProtection chartSheet = takeProtection(application().activeSheet());
+  chartSheet.sheet->unprotect();
   rememberSheetAndUnprotectHobResults();
   auto results = resultColumnToggleState().hobGeneration.hobResultsSheet;
   if (pairShown(*results, "F")) {
@@ -125,10 +128,12 @@ void toggleHobResultColumnsFG() {
   }
   results->protect();
   selectHomeCell(*documentSheet(kHobGenerationSheet));
-  application().activeSheet()->protect();
+  protectAgain(*application().activeSheet(), chartSheet);
 }
 
 void toggleHobResultColumnsAB() {
+  // The active sheet's options, before the switch below unprotects it.
+  const TakenProtection chartSheet = takeProtection(application().activeSheet());
   rememberSheetAndUnprotectHobResults();
   auto& group = resultColumnToggleState().hobGeneration;
   auto results = group.hobResultsSheet;
@@ -154,7 +159,7 @@ void toggleHobResultColumnsAB() {
   }
   results->protect();
   selectHomeCell(*sheetNamed(group.rememberedSheetName));
-  application().activeSheet()->protect();
+  protectAgain(*application().activeSheet(), chartSheet);
 }
 
 }  // namespace vel::workbook

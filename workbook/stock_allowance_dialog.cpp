@@ -33,14 +33,6 @@ constexpr KindCaptions kCaptions[] = {
     {kind::kSpan, "ﾏﾀｷﾞ歯厚(歯切時) ： ", "ﾏﾀｷﾞ歯厚(完成)   ： "},
 };
 
-// The number a control's value means, when the runtime's number conversion
-// takes it (an empty box is no number).
-std::optional<double> numericValue(const Value& v) {
-  if (v.type() == ValueType::String) return parseNumber(v.rawText());
-  if (v.isNumeric() || v.isEmpty() || v.type() == ValueType::Boolean) return toDouble(v);
-  return std::nullopt;
-}
-
 }  // namespace
 
 model::Control& StockAllowanceDialog::control(const std::string& name) const {
@@ -112,20 +104,36 @@ void StockAllowanceDialog::computeValueAtCutting(double allowance) {
   // what it was.
 }
 
+bool StockAllowanceDialog::convertsNoValue() const { return sheetGear().ThicknessKind == kind::kCircular; }
+
 void StockAllowanceDialog::showAllowances() const {
   control("Label7").setCaption(formatNumber(normalAllowance, kFourDecimals));
   control("Label8").setCaption(formatNumber(transverseAllowance, kFourDecimals));
 }
 
+void StockAllowanceDialog::blankAllowances() const {
+  control("Label7").setCaption("");
+  control("Label8").setCaption("");
+}
+
+void StockAllowanceDialog::blankValueAndAllowances() const {
+  control("TextBox2").setValue(Value::text(""));
+  blankAllowances();
+}
+
 void StockAllowanceDialog::onAllowanceChange() {
-  const std::optional<double> allowance = numericValue(control("TextBox1").value());
+  const std::optional<double> allowance = numberInControl(control("TextBox1").value());
   if (!allowance) {
-    control("TextBox2").setValue(Value::text(""));
-    control("Label7").setCaption("");
-    control("Label8").setCaption("");
+    blankValueAndAllowances();
     return;
   }
   computeValueAtCutting(*allowance);
+  // The circular thickness has no value at cutting here: the box and the
+  // allowances stay empty rather than show numbers of another value.
+  if (convertsNoValue()) {
+    blankValueAndAllowances();
+    return;
+  }
   // A changed text runs onValueAtCuttingChange inside this write: the
   // allowances shown below are then those of the four-decimal value.
   control("TextBox2").setValue(Value::text(formatNumber(valueAtCutting, kFourDecimals)));
@@ -133,13 +141,17 @@ void StockAllowanceDialog::onAllowanceChange() {
 }
 
 void StockAllowanceDialog::onValueAtCuttingChange() {
-  const std::optional<double> value = numericValue(control("TextBox2").value());
+  const std::optional<double> value = numberInControl(control("TextBox2").value());
   if (!value) {
-    control("Label7").setCaption("");
-    control("Label8").setCaption("");
+    blankAllowances();
     return;
   }
   valueAtCutting = *value;
+  // The circular thickness gives no shift at cutting to measure from.
+  if (convertsNoValue()) {
+    blankAllowances();
+    return;
+  }
   const gear::ToothThickness& s = sheetGear();
   const std::string& k = s.ThicknessKind;
   const double z = s.NumberOfTeeth, mn = s.NormalModule, an = s.NormalPressureAngle, b = s.HelixAngle;
@@ -162,7 +174,7 @@ void StockAllowanceDialog::onValueAtCuttingChange() {
 }
 
 void StockAllowanceDialog::applyValueAtCutting() {
-  const std::optional<double> allowance = numericValue(control("TextBox1").value());
+  const std::optional<double> allowance = numberInControl(control("TextBox1").value());
   if (!allowance) {
     msgBox("取り代の値を入力してください");
     return;
@@ -170,7 +182,7 @@ void StockAllowanceDialog::applyValueAtCutting() {
   // The circular thickness has no conversion from an allowance: writing the
   // value box's stale number (0 after opening) into C10 would replace the
   // finished thickness with a wrong one, so the user is told instead.
-  if (sheetGear().ThicknessKind == kind::kCircular) {
+  if (convertsNoValue()) {
     msgBox(std::string("歯厚入力選択が ") + kind::kCircular +
            " のときは、取り代から歯切時の値を求められません。");
     return;

@@ -48,7 +48,12 @@ class StockAllowanceDialog {
  private:
   model::Control& control(const std::string& name) const;
   const gear::ToothThickness& sheetGear() const;
+  // The circular thickness, which ToothThickness takes and this dialog does
+  // not convert.
+  bool convertsNoValue() const;
   void showAllowances() const;
+  void blankAllowances() const;
+  void blankValueAndAllowances() const;
 
   std::shared_ptr<model::UserForm> form_;
   mutable model::ControlCache controls_;

@@ -49,24 +49,34 @@ const CalculatorResult* calculatorResult(const std::string& kindText) {
   return nullptr;
 }
 
+// A kind the calculator has no value for. C9 alone would have the next
+// recalculation read the old C10 and C11 as a thickness of that kind.
+[[noreturn]] void refuseKind(const std::string& kindText) {
+  const std::string problem = kindText.empty()
+                                  ? std::string("歯厚入力選択が選ばれていません。")
+                                  : "歯厚入力選択が " + kindText + " のときは、ホブ創成図に取り込めません。";
+  msgBox(problem + strings().crLf + "処理を中止します。");
+  endRun();
+}
+
 // The kind of 歯厚計算 F20 into ホブ創成図 C9 with the block relabelled and
 // the values of that kind below it, events off; then recalculation and
-// back to automatic.
+// back to automatic. A kind without a value is refused before C9 changes.
 void takeOverCalculatorResult(model::Worksheet& hob, model::Worksheet& calculator) {
   auto& app = application();
   app.setEnableEvents(false);
   const std::string kindText = toText(valueOf(calculator, "F20"));
+  const CalculatorResult* r = calculatorResult(kindText);
+  if (!r) refuseKind(kindText);
   auto kindCell = hob.range("C9");
   kindCell->select();
   kindCell->setValue(Value::text(kindText));
   hob.unprotect();
-  if (const CalculatorResult* r = calculatorResult(kindText)) {
-    relabelThicknessBlock(ThicknessBlock::HobGeneration, kindText);
-    const Value v = valueOf(calculator, r->valueCell);
-    write(hob, "C10", v);
-    write(hob, "C11", v);
-    if (r->parameterCell) write(hob, "C12", valueOf(calculator, r->parameterCell));
-  }
+  relabelThicknessBlock(ThicknessBlock::HobGeneration, kindText);
+  const Value v = valueOf(calculator, r->valueCell);
+  write(hob, "C10", v);
+  write(hob, "C11", v);
+  if (r->parameterCell) write(hob, "C12", valueOf(calculator, r->parameterCell));
   calculator.setVisible(model::kSheetHidden);
   app.calculate();
   app.setCalculation(model::kCalculationAutomatic);
@@ -136,16 +146,11 @@ void applyThicknessToHobGeneration() {
   auto hob = documentSheet(kHobGenerationSheet);
   auto calculator = documentSheet(kToothThicknessSheet);
   hob->select();
+  // A failure or refusal on the way must not leave calculation manual: every
+  // formula of the workbook would stay stale without a sign. The entry puts
+  // calculation and events back as they were.
   app.setCalculation(model::kCalculationManual);
-  try {
-    takeOverCalculatorResult(*hob, *calculator);
-  } catch (...) {
-    // Left manual, every formula of the workbook would stay stale without
-    // a sign, and the event recovery macro does not repair that.
-    app.setCalculation(model::kCalculationAutomatic);
-    app.setEnableEvents(true);
-    throw;
-  }
+  takeOverCalculatorResult(*hob, *calculator);
 }
 
 void returnToHobGenerationSheet() {

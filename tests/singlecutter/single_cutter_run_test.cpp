@@ -250,6 +250,20 @@ TEST_F(SingleCutterRun, CorrectionModesMoveOnlyTheInterferingPasses) {
   }
 }
 
+// A correction asked for without the generated tooth (the hob generation
+// not run, or its results cleared) says so, and no pass is written.
+TEST_F(SingleCutterRun, CorrectionWithoutTheGeneratedProfileIsRefusedBeforeAnyResult) {
+  runHobGeneration();
+  auto& hobResults = sheet("計算結果（ホブ創成図）");
+  hobResults.unprotect();
+  hobResults.rangeAt("AN4:AO10000")->clearContents();
+  putSetup(33, 3, Value::text("あり（α方向）"));
+  run(3, 2, 2, 90);
+  expectOnlyMessage("ホブ創成図の創成歯形が無いため、工具シフトを修正できません。", "計算を中止します。");
+  EXPECT_TRUE(emptyAt(kCoords, 8, 2));
+  EXPECT_TRUE(emptyAt(kTooth, 7, 2));
+}
+
 TEST_F(SingleCutterRun, ChamferDiameterOutsideTheToothIsRefusedAfterTheResults) {
   runHobGeneration();
   const std::string refusal = "面取り発生径が正しくありません。";

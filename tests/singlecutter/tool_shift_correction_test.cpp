@@ -126,14 +126,41 @@ class ShiftCorrectionOnWorkbook : public testing::CutterWorkbook {
   DoubleTable before, coordinatesBefore;
 };
 
-TEST_F(ShiftCorrectionOnWorkbook, NoUsableProfileLeavesThePassesAsComputed) {
+// A correction asked for while the generated profile is missing (never
+// computed, cleared, or too short to leave one tail point) is refused: the
+// passes would be cut uncorrected into the tooth without a word.
+TEST_F(ShiftCorrectionOnWorkbook, MissingProfileIsRefusedBeforeAnyPassMoves) {
   prepare();
-  putFlatProfile(3, 100);  // W = 6: no tail point for any correction
-  for (const char* e : {"correctToolShiftX", "correctToolShiftAlpha", "correctToolShiftC"}) {
-    correct(e);
-    EXPECT_EQ(state().passTable, before) << e;
-    EXPECT_EQ(state().machiningCoordinates, coordinatesBefore) << e;
+  const struct {
+    const char* what;
+    int rows;  // profile rows from row 4; 0: column AN empty
+  } profiles[] = {{"no profile", 0}, {"W = 6, no tail point", 3}};
+  for (const auto& p : profiles) {
+    if (p.rows > 0) putFlatProfile(p.rows, 100);
+    for (const char* e : {"correctToolShiftX", "correctToolShiftAlpha", "correctToolShiftC"}) {
+      SCOPED_TRACE(std::string(p.what) + " " + e);
+      session.user().clearRecords();
+      session.user().answer(model::kAnswerOk);
+      correct(e);
+      expectOnlyMessage("ホブ創成図の創成歯形が無いため、工具シフトを修正できません。", "計算を中止します。");
+      // The stopped run forgot the module state: nothing corrected is left.
+      EXPECT_TRUE(state().passTable.empty());
+      prepare();
+    }
   }
+}
+
+// One tail point (W = 8) gives no segment: no pass moves, and the
+// coordinates are computed again all the same.
+TEST_F(ShiftCorrectionOnWorkbook, OneTailPointMovesNoPass) {
+  prepare();
+  putFlatProfile(5, 100);
+  for (const char* e : {"correctToolShiftX", "correctToolShiftAlpha", "correctToolShiftC"}) {
+    correct(e, 0);
+    EXPECT_EQ(state().passTable, before) << e;
+    EXPECT_NE(state().machiningCoordinates, coordinatesBefore) << e;  // orient 0 instead of 90
+  }
+  EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(ShiftCorrectionOnWorkbook, ProfileFarAboveMovesEveryPassOutward) {
@@ -163,7 +190,7 @@ TEST_F(ShiftCorrectionOnWorkbook, ATextInTheProfileFailsBeforeAnythingMoves) {
 
 TEST_F(ShiftCorrectionOnWorkbook, FlankTwoIsRewrittenOnlyForOrientZeroAndNinety) {
   prepare(90);
-  putFlatProfile(3, 100);
+  putFlatProfile(5, 100);  // one tail point: no pass moves
   correct("correctToolShiftX", 45);
   const auto& c = state().machiningCoordinates;
   for (int i = 0; i <= c.upper1(); ++i) {

@@ -138,6 +138,18 @@ TEST_F(ChartRangeDialogTest, AMoveLargerThanTheSpanNeverPutsTheMinimumAboveTheMa
   }
 }
 
+// The active sheet is protected again with the options it had.
+TEST_F(ChartRangeDialogTest, EachPressKeepsTheOptionsOfTheSheetsProtection) {
+  const model::ProtectOptions options{true, false, true, true};
+  sheet(kHob)->protect(options);
+  for (const char* button : {"up", "zoomIn", "zoomOut"}) {
+    press(button);
+    EXPECT_TRUE(sheet(kHob)->isProtected()) << button;
+    EXPECT_EQ(sheet(kHob)->protectOptions(), options) << button;
+  }
+  EXPECT_EQ(bounds(kHob, 1, kValue), (std::vector<double>{1, 11}));
+}
+
 TEST_F(ChartRangeDialogTest, ZoomInNarrowsBothAxesMaximaFirst) {
   press("zoomIn");
   EXPECT_EQ(bounds(kHob, 1, kValue), (std::vector<double>{1, 9}));
@@ -153,13 +165,17 @@ TEST_F(ChartRangeDialogTest, ZoomInThatWouldCloseEitherAxisIsRefusedAndOnlyRetur
   struct Case {
     const char* what;
     std::vector<double> value, category;
+    const char* zoomStep = "1";
   };
   const Case cases[] = {
       {"category axis closes", {0, 10}, {0, 2}},
       {"value axis turns over", {0, 1}, {0, 10}},
       {"value axis closes", {0, 2}, {0, 10}},
+      // 0.999996..1.000004: open, but narrower than the margin of 0.00001.
+      {"category axis left narrower than the margin", {0, 10}, {0, 2}, "0.999996"},
   };
   for (const Case& c : cases) {
+    setSteps("1", c.zoomStep);
     setBounds(kHob, 1, kValue, c.value[0], c.value[1]);
     setBounds(kHob, 1, kCategory, c.category[0], c.category[1]);
     session.user().clearRecords();
@@ -179,6 +195,14 @@ TEST_F(ChartRangeDialogTest, ZoomInThatWouldCloseEitherAxisIsRefusedAndOnlyRetur
     EXPECT_TRUE(form->isShown()) << c.what;
     EXPECT_EQ(resultColumnToggleState().hobGeneration.rememberedSheetName, "kept") << c.what;
   }
+  // An axis left just wider than the margin (0.00001) is open.
+  setBounds(kHob, 1, kValue, 0, 10);
+  setBounds(kHob, 1, kCategory, 0, 2);
+  setSteps("1", "0.99999");
+  session.user().clearRecords();
+  press("zoomIn");
+  EXPECT_TRUE(session.user().messageBoxes().empty());
+  EXPECT_EQ(axisWrites().size(), 4u);
 }
 
 TEST_F(ChartRangeDialogTest, ZoomOutWidensBothAxesMaximaFirst) {
@@ -233,8 +257,8 @@ TEST_F(ChartRangeDialogTest, BadInputChangesNothing) {
     const char* active;
   };
   const Case cases[] = {
-      {"move step no number", "ComboBox1", "abc", kHob},     {"move step empty", "ComboBox1", "", kHob},
-      {"no such chart", "TextBox1", "グラフ 9", kHob},       {"chart index too high", "TextBox1", "3", kHob},
+      {"no such chart", "TextBox1", "グラフ 9", kHob},
+      {"chart index too high", "TextBox1", "3", kHob},
       {"sheet without charts", "TextBox1", "1", "加工時間"},
   };
   answerFailureNotices();
@@ -250,12 +274,50 @@ TEST_F(ChartRangeDialogTest, BadInputChangesNothing) {
     EXPECT_EQ(failureNotices(), 1) << c.what;  // told, and nothing else shown
     sheet(kHob)->select();
   }
-  form->get("ComboBox2").userSets(Value::text("zoom"));
-  session.log().clear();
-  session.user().clearRecords();
+}
+
+// A step is a distance: one that is no number or below 0 is refused with a
+// message, before the sheet is unprotected. A negative zoom-out step would
+// zoom in past the zoom-in test and turn both axes over.
+TEST_F(ChartRangeDialogTest, AStepThatIsNoNumberOrNegativeIsRefusedAndNothingChanges) {
+  constexpr const char* kMoveRefused = "移動量には0以上の数値を入力してください。\r\n移動を中止します。";
+  constexpr const char* kZoomStep = "拡大縮小量には0以上の数値を入力してください。\r\n";
+  struct Case {
+    const char* button;
+    const char* move;
+    const char* zoom;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"up", "abc", "1", kMoveRefused},
+      {"right", "", "1", kMoveRefused},
+      {"down", "-1", "1", kMoveRefused},
+      {"left", "-0.01", "1", kMoveRefused},
+      {"zoomIn", "1", "zoom", std::string(kZoomStep) + "拡大を中止します。"},
+      {"zoomIn", "1", "-1", std::string(kZoomStep) + "拡大を中止します。"},
+      {"zoomOut", "1", "-10", std::string(kZoomStep) + "縮小を中止します。"},
+      {"zoomOut", "1", "", std::string(kZoomStep) + "縮小を中止します。"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.button) + " " + c.move + "/" + c.zoom;
+    setSteps(c.move, c.zoom);
+    session.user().clearRecords();
+    session.user().answer(model::kAnswerOk);
+    press(c.button);
+    ASSERT_EQ(session.user().messageBoxes().size(), 1u) << what;
+    const auto& box = session.user().messageBoxes()[0];
+    EXPECT_EQ(box.prompt, c.message) << what;
+    EXPECT_EQ(box.buttons, model::kMsgOk) << what;
+    EXPECT_FALSE(box.title.has_value()) << what;
+    expectNothingChanged(what);
+    EXPECT_TRUE(form->isShown()) << what;
+  }
+  // A step of 0 is a distance too: it changes no bound.
+  setSteps("0", "0");
+  press("up");
   press("zoomOut");
-  expectNothingChanged("zoom step no number");
-  EXPECT_EQ(failureNotices(), 1);
+  EXPECT_EQ(bounds(kHob, 1, kValue), (std::vector<double>{0, 10}));
+  EXPECT_EQ(bounds(kHob, 1, kCategory), (std::vector<double>{0, 10}));
 }
 
 TEST_F(ChartRangeDialogTest, AShownDialogOutlivesAStoppedRun) {

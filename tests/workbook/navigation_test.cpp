@@ -214,6 +214,29 @@ TEST(NavigationMenu, ShowAllLeavesTheActiveSheetTheZoomTheHelperSheetsAndTheData
   EXPECT_EQ(book.log().back(), "設定!A1.Select");
 }
 
+// The database sheet is protected with the options of its list (filtering,
+// sorting, column and row formats); a click while it is active protects it
+// again with those, and a sheet protected at the end keeps its own too.
+TEST(NavigationMenu, AClickProtectsTheSheetsAgainWithTheOptionsTheyHad) {
+  const model::ProtectOptions calculatorOptions{false, true, true, false};
+  for (const char* button : {"CommandButton1", "CommandButton6", "CommandButton11"}) {
+    SCOPED_TRACE(button);
+    Book book;
+    book.session.call("openNavigationMenu");
+    auto& db = book.sheet(kDb);
+    const model::ProtectOptions listOptions = db.protectOptions();
+    ASSERT_TRUE(db.isProtected());
+    ASSERT_TRUE(listOptions.allowSorting);
+    book.sheet(kThickness).protect(calculatorOptions);
+    db.select();
+    book.session.form(5)->get(button).click();
+    EXPECT_TRUE(db.isProtected());
+    EXPECT_EQ(db.protectOptions(), listOptions);
+    EXPECT_EQ(book.sheet(kThickness).protectOptions(), calculatorOptions);
+    EXPECT_TRUE(book.sheet(kThickness).isProtected());
+  }
+}
+
 TEST(NavigationMenu, HideAllHidesItsListInOrderAlsoTheActiveSheetAndNothingElse) {
   Book book;
   book.showEverySheet();

@@ -75,6 +75,18 @@ TEST_F(ResultColumnToggles, XYOfTheSingleCutterDiagramTwiceComesBackAndLeavesIts
   EXPECT_EQ(sheet(kResults)->columnWidthOf(25), 0);
 }
 
+// The sheet of the chart is protected again with the options it had.
+TEST_F(ResultColumnToggles, TheChartsSheetKeepsTheOptionsOfItsProtection) {
+  const model::ProtectOptions options{false, true, false, true};
+  for (const char* toggle : {"toggleHobResultColumnsXYAndStyle", "toggleHobResultColumnsFG",
+                             "toggleHobResultColumnsAB", "toggleHobResultColumnsAB"}) {
+    sheet(kHob)->protect(options);
+    session.call(toggle);
+    EXPECT_TRUE(sheet(kHob)->isProtected()) << toggle;
+    EXPECT_EQ(sheet(kHob)->protectOptions(), options) << toggle;
+  }
+}
+
 TEST_F(ResultColumnToggles, XYWithSeriesWeightTwiceComesBack) {
   session.call("toggleHobResultColumnsXYAndStyle");
   const std::string hob = kHob;

@@ -307,12 +307,36 @@ TEST_F(StockAllowanceDialogTest, TextsThatAreNoNumbersBlankTheResultsAndWriteNot
   EXPECT_TRUE(session.log().containing("ホブ創成図!C10").empty());
 }
 
-// The circular thickness is not converted: Apply says so and leaves C10 as
-// it was instead of writing the value box's 0 there.
+// With neither option selected the allowance typed is the transverse one.
+TEST_F(StockAllowanceDialogTest, NoOptionSelectedTakesTheAllowanceAsTransverse) {
+  const Gear g;
+  putGear(g, Value::text("歯直転位係数"), g.x, Value());
+  inDialog([&](ScriptedForm& f) {
+    f.get("OptionButton1").userSets(Value::boolean(false));
+    ASSERT_EQ(f.get("OptionButton2").value(), Value::boolean(false));
+    type(f, "TextBox1", "0.05");
+    EXPECT_NEAR(dialog().valueAtCutting, std::stod(fourDecimals(g.x + g.shiftChange(0.05))), 1e-12);
+    f.get("CommandButton_apply").click();
+    EXPECT_NEAR(toDouble(sheet().cell("C10")), g.x + g.shiftChange(0.05), 1e-12);
+  });
+}
+
+// The circular thickness is not converted: the value box and the allowances
+// stay empty whatever is typed, instead of numbers of a shift of 0 that have
+// nothing to do with it, and Apply says so and leaves C10 as it was.
 TEST_F(StockAllowanceDialogTest, CircularThicknessIsNotAppliedAndC10Stays) {
   const Gear g;
   putGear(g, Value::text("ﾋﾟｯﾁ円上円弧歯厚"), 3.5, Value());
   inDialog([&](ScriptedForm& f) {
+    for (const char* allowance : {"0.05", "0"}) {
+      type(f, "TextBox1", allowance);
+      EXPECT_EQ(shown(f, "TextBox2"), "") << allowance;
+      EXPECT_EQ(shown(f, "Label7"), "") << allowance;
+      EXPECT_EQ(shown(f, "Label8"), "") << allowance;
+    }
+    type(f, "TextBox2", "3.3");
+    EXPECT_EQ(shown(f, "Label7"), "");
+    EXPECT_EQ(shown(f, "Label8"), "");
     type(f, "TextBox1", "0.05");
     session.user().answer(model::kAnswerOk);
     f.get("CommandButton_apply").click();
@@ -369,7 +393,7 @@ TEST_F(StockAllowanceDialogTest, ACellThatIsNoNumberStopsTheSetUpThereAndTheDial
     EXPECT_EQ(dialog().finishedSpec->NormalPressureAngle, 0.0);
     EXPECT_EQ(dialog().finishedSpec->ThicknessKind, "");
     EXPECT_EQ(shown(f, "Label2"), "歯厚(歯切時) ： ");
-    EXPECT_EQ(shown(f, "Label6"), "");
+    EXPECT_EQ(shown(f, "Label6"), "Label6");  // as designed
     EXPECT_EQ(f.get("OptionButton1").groupName(), "");
   });
   EXPECT_EQ(sheet().cell("C10"), Value::number(9.0));

@@ -61,6 +61,11 @@ TEST_F(TakeOverCommands, GearDataComesFromTheShiftDesignSheet) {
   design.put("C12", 20.0);
   design.put("C13", 2.5);
   design.put("C14", 15.0);
+  // The user left ホブ創成図 on another cell and pressed the button on
+  // 転位設計諸元計算.
+  sheet(kHob).select();
+  sheet(kHob).rangeAt("C6")->select();
+  design.select();
   call("takeGearDataFromShiftDesignSheet");
 
   expectCells(kHob, {{"C6", 2.5}, {"C7", 20.0}, {"C8", 15.0}});
@@ -128,6 +133,7 @@ TEST_F(TakeOverCommands, RecommendedHobDataCapsTheTipRadiusAndCutsItToFourDecima
     hob.put("C26", Value::text("あり"));
     hob.put("F22", c.recommendedTipRadius);
     hob.select();
+    hob.rangeAt("F22")->select();
     call("takeRecommendedHobData");
     expectCells(kHob, {{"C19", 2.5},
                        {"C20", 3.1416},
@@ -157,6 +163,10 @@ TEST_F(TakeOverCommands, HobDataGoesToTheProfileSheetInRowOrder) {
                                    Value::number(30),  Value::text("なし"),   Value::number(0),
                                    Value::number(0),   Value::number(0)};
   for (int i = 0; i < 11; ++i) hob.put(19 + i, 3, data[static_cast<std::size_t>(i)]);
+  // ホブ歯形 was last left on another cell, then hidden.
+  sheet(kProfile).select();
+  sheet(kProfile).rangeAt("D5")->select();
+  hob.select();
   sheet(kProfile).setVisible(model::kSheetHidden);
   call("transferHobToProfileSheet");
 
@@ -246,14 +256,38 @@ TEST_F(ApplyThickness, OverBallWritesInOrder) {
   EXPECT_EQ(session.log().lines(), expected);
 }
 
-// The circular thickness and any other text write only the kind.
-TEST_F(ApplyThickness, OtherKindWritesOnlyTheKindCell) {
-  for (const Value& kind : {Value::text("ﾋﾟｯﾁ円上円弧歯厚"), Value()}) {
-    apply(kind);
-    expectCells(kHob, {{"C9", kind}, {"C10", 9.0}, {"C11", 9.0}, {"C12", 9.0}});
-    EXPECT_EQ(session.log().containing(".Value=").size(), 1u);
-    EXPECT_TRUE(session.log().containing("Visible=True").empty());
-    EXPECT_TRUE(session.log().containing("Interior").empty());
+// A kind without a value on the calculator is refused before C9 is written:
+// the circular thickness, an emptied kind, any other text. Written alone,
+// C9 would have the next recalculation read the old value as that kind.
+TEST_F(ApplyThickness, KindWithoutACalculatorValueIsRefusedAndNothingIsWritten) {
+  struct Case {
+    Value kind;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Value::text("ﾋﾟｯﾁ円上円弧歯厚"),
+       "歯厚入力選択が ﾋﾟｯﾁ円上円弧歯厚 のときは、ホブ創成図に取り込めません。\r\n処理を中止します。"},
+      {Value(), "歯厚入力選択が選ばれていません。\r\n処理を中止します。"},
+      {Value::text("歯厚"),
+       "歯厚入力選択が 歯厚 のときは、ホブ創成図に取り込めません。\r\n処理を中止します。"},
+  };
+  sheet(kHob).put("C9", Value::text("OBD"));
+  sheet(kHob).protect();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toText(c.kind));
+    session.user().clearRecords();
+    session.user().answer(model::kAnswerOk);
+    apply(c.kind);
+    const auto& boxes = session.user().messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, c.message);
+    EXPECT_EQ(boxes[0].buttons, model::kMsgOk);
+    EXPECT_FALSE(boxes[0].title.has_value());
+    expectCells(kHob, {{"C9", Value::text("OBD")}, {"C10", 9.0}, {"C11", 9.0}, {"C12", 9.0}});
+    EXPECT_TRUE(session.log().containing(".Value=").empty());
+    EXPECT_TRUE(session.log().containing("ホブ創成図.Unprotect").empty());
+    EXPECT_TRUE(sheet(kHob).isProtected());
+    EXPECT_EQ(sheet(kCalc).visible(), model::kSheetVisible);
     expectSwitchesBack();
   }
 }
@@ -289,6 +323,16 @@ TEST_F(TakeOverCommands, ReturnFromTheCalculatorRewritesItsFooterWithItsHandlerI
   const auto credit = session.log().containing("歯厚計算!I20:L20.Value");
   ASSERT_EQ(credit.size(), 4u);  // its own and one in each nested footer
   EXPECT_EQ(line("Application.EnableEvents=False"), line(credit.front()) + 1);
+
+  // Left off by an interrupted run, events are on again at the end.
+  sheet(kHob).rangeAt("C5")->select();
+  sheet(kCalc).setVisible(model::kSheetVisible);
+  sheet(kCalc).select();
+  session.application().setEnableEvents(false);
+  call("returnToHobGenerationSheet");
+  EXPECT_EQ(session.log().lines().back(), "Application.EnableEvents=True");
+  EXPECT_TRUE(session.application().enableEvents());
+  EXPECT_EQ(activeCell(kHob), std::make_pair(1, 1));
 }
 
 }  // namespace
