@@ -8,9 +8,7 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <windows.h>
 #else
-#include <iconv.h>
 #include <unistd.h>
 #endif
 
@@ -27,6 +25,7 @@
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 #include "host/runtime/utf16.h"
+#include "nc/cp932.h"
 #include "nc/nc_address_words.h"
 #include "nc/nc_number_text.h"
 #include "nc/nc_state.h"
@@ -64,62 +63,6 @@ bool endsProgram(const std::string& line) {
   const auto code = parseNumber(*word);
   return code && (*code == 2 || *code == 30 || *code == 99);
 }
-
-#ifdef _WIN32
-// The converter from the library's UTF-8 texts to CP932, through UTF-16 with
-// the system's own code page 932 tables; no best-fit substitutes, so a
-// character without a CP932 form refuses the text as iconv does.
-class Cp932Converter {
- public:
-  // The text's CP932 bytes, or nothing when a character has no CP932 form.
-  std::optional<std::string> convert(const std::string& utf8) {
-    if (utf8.empty()) return std::string();
-    const int inSize = static_cast<int>(utf8.size());
-    const int wideSize = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), inSize, nullptr, 0);
-    if (wideSize <= 0) return std::nullopt;
-    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), inSize, wide.data(), wideSize);
-    BOOL usedDefault = FALSE;
-    const int outSize = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, nullptr, 0,
-                                            nullptr, &usedDefault);
-    if (outSize <= 0 || usedDefault) return std::nullopt;
-    std::string out(static_cast<std::size_t>(outSize), '\0');
-    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, out.data(), outSize, nullptr,
-                        &usedDefault);
-    if (usedDefault) return std::nullopt;
-    return out;
-  }
-};
-#else
-// The converter from the library's UTF-8 texts to CP932, open for one file.
-class Cp932Converter {
- public:
-  Cp932Converter() : cd_(iconv_open("CP932", "UTF-8")) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) fileFailure("no converter from UTF-8 to CP932");
-  }
-  ~Cp932Converter() { iconv_close(cd_); }
-  Cp932Converter(const Cp932Converter&) = delete;
-  Cp932Converter& operator=(const Cp932Converter&) = delete;
-
-  // The text's CP932 bytes, or nothing when a character has no CP932 form.
-  std::optional<std::string> convert(const std::string& utf8) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    std::string out(utf8.size() * 2 + 4, '\0');  // CP932 needs at most two bytes a character
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* to = out.data();
-    std::size_t outLeft = out.size();
-    if (iconv(cd_, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) ||
-        iconv(cd_, nullptr, nullptr, &to, &outLeft) == static_cast<std::size_t>(-1))
-      return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
-  }
-
- private:
-  iconv_t cd_;
-};
-#endif
 
 // Replacing needs the right to write the file itself: not a read-only file
 // (no write bit for anyone), and writable by this process, which a file of
@@ -249,9 +192,8 @@ FileOutcome writeProgramFile(const Value& folder, const std::string& sheetName, 
         kMsgOkStop);
     endRun();
   }
-  Cp932Converter cp932;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    auto bytes = cp932.convert(lines[i]);
+    auto bytes = toCp932(lines[i]);
     if (!bytes) {
       const std::string cell = model::cellAddress(firstRow + static_cast<int>(i), column);
       msgBox(name + " は作成できません。" + sheetName + " の " + cell +

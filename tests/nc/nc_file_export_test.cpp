@@ -238,19 +238,27 @@ TEST_F(NcFileExport, FilesAreWrittenInTheCodePage932) {
   EXPECT_EQ(readFile(out / "O0001.txt"), "%\r\nO0001(" + title + ")\r\nG90\r\n\r\nM99\r\n%\r\n");
 }
 
+// Among them the characters that some converters map one way onto the bytes
+// of another (U+2212 onto those of U+FF0D): refused in every build alike.
 TEST_F(NcFileExport, ACharacterWithoutACodePage932FormWritesNothing) {
   const std::string old = "%\r\nOLD\r\n%\r\n";
   std::ofstream(out / "O0001.txt", std::ios::binary) << old;
-  session.sheet(kProgram)->put("B4", Value::text("G90(é)"));
-  session.user().chooseFolder(out.string());
-  answerOk(1);
-  session.call("writeAllNcProgramFiles");
-  EXPECT_EQ(prompts(), (std::vector<std::string>{
-                           "O0001 は作成できません。NCﾌﾟﾛｸﾞﾗﾑ の B4 に CP932 で書けない文字があります。\r\n"
-                           "処理を中止します。"}));
-  EXPECT_EQ(session.user().messageBoxes()[0].buttons, kOkStop);
-  EXPECT_EQ(readFile(out / "O0001.txt"), old);
-  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
+  const char* characters[] = {"é", "\u2212", "\u301C", "\u2014", "\u2016", "\u00A2", "\u00A5", "\u203E"};
+  for (const char* c : characters) {
+    SCOPED_TRACE(c);
+    session.user().clearRecords();
+    session.sheet(kProgram)->put("B4", Value::text(std::string("G90(") + c + ")"));
+    session.user().chooseFolder(out.string());
+    answerOk(1);
+    session.call("writeAllNcProgramFiles");
+    EXPECT_EQ(prompts(), (std::vector<std::string>{
+                             "O0001 は作成できません。NCﾌﾟﾛｸﾞﾗﾑ の B4 に CP932 で書けない文字があります。\r\n"
+                             "処理を中止します。"}));
+    ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+    EXPECT_EQ(session.user().messageBoxes()[0].buttons, kOkStop);
+    EXPECT_EQ(readFile(out / "O0001.txt"), old);
+    EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
+  }
 }
 
 TEST_F(NcFileExport, SwitchesAreOnOnlyForExactTrue) {
