@@ -84,9 +84,18 @@ class NcFileExport : public ::testing::Test {
   void answerOk(int times) {
     for (int i = 0; i < times; ++i) session.user().answer(model::kAnswerOk);
   }
+  static std::string noEndRefusal(const std::string& name) {
+    return name + " のプログラムには終わり（M02、M30 または M99）がありません。\r\n処理を中止します。";
+  }
   // The message that tells why a file could not be written.
   static std::string notWritten(const std::string& name, const std::string& reason, const fs::path& file) {
     return name + " を作成できませんでした。\r\n" + reason + "\r\n" + file.string();
+  }
+  // After a Yes to replacing O0001.txt: its failure told, the other two
+  // columns written.
+  std::vector<std::string> mainProgramNotReplaced(const std::string& reason) {
+    return {"O0001 は既に存在します。\r\n上書きしますか？", notWritten("O0001", reason, out / "O0001.txt"),
+            "O1234 を作成しました。", "O7001 を作成しました。"};
   }
   Value writeB(const Value& folder, const char* extension = "txt") {
     return writeOne(folder,
@@ -208,9 +217,7 @@ TEST_F(NcFileExport, AProgramWithoutItsEndIsRefused) {
   session.user().chooseFolder(out.string());
   answerOk(1);
   session.call("writeAllNcProgramFiles");
-  EXPECT_EQ(prompts(),
-            (std::vector<std::string>{"O0001 のプログラムには終わり（M02、M30 または M99）がありません。\r\n"
-                                      "処理を中止します。"}));
+  EXPECT_EQ(prompts(), (std::vector<std::string>{noEndRefusal("O0001")}));
   EXPECT_EQ(session.user().messageBoxes()[0].buttons, kOkStop);
   EXPECT_EQ(readFile(out / "O0001.txt"), old);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));  // the run ended there
@@ -355,9 +362,9 @@ TEST_F(NcFileExport, FailureWhileCollectingLinesLeavesTheOldFile) {
       (std::vector<std::string>{notWritten("O0001", "同じ名前のフォルダがあります。", out / "O0001.txt")}));
 }
 
-// A folder the program cannot be replaced in, a full disk: each file that
-// fails is told with the reason, the old file stays whole with no temporary
-// file beside it, and the later columns are still written.
+// A read-only program, a missing folder: each file that fails is told with
+// the reason, the old file stays whole with no temporary file beside it, and
+// the later columns are still written.
 TEST_F(NcFileExport, AFileThatCannotBeWrittenIsToldAndTheNextColumnsAreTried) {
   const std::string old = "%\r\nOLD\r\n%\r\n";
   std::ofstream(out / "O0001.txt", std::ios::binary) << old;
@@ -365,10 +372,7 @@ TEST_F(NcFileExport, AFileThatCannotBeWrittenIsToldAndTheNextColumnsAreTried) {
   session.user().chooseFolder(out.string()).answer(model::kAnswerYes);
   answerOk(3);
   session.call("writeAllNcProgramFiles");
-  EXPECT_EQ(prompts(),
-            (std::vector<std::string>{"O0001 は既に存在します。\r\n上書きしますか？",
-                                      notWritten("O0001", "読み取り専用のファイルです。", out / "O0001.txt"),
-                                      "O1234 を作成しました。", "O7001 を作成しました。"}));
+  EXPECT_EQ(prompts(), mainProgramNotReplaced("読み取り専用のファイルです。"));
   EXPECT_EQ(readFile(out / "O0001.txt"), old);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt", "O1234.txt", "O7001.txt"}));
 
@@ -411,10 +415,7 @@ TEST_F(NcFileExport, ADiskThatFillsUpLeavesTheOldProgramWhole) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(prompts(),
-            (std::vector<std::string>{"O0001 は既に存在します。\r\n上書きしますか？",
-                                      notWritten("O0001", "ファイルが大きすぎます。", out / "O0001.txt"),
-                                      "O1234 を作成しました。", "O7001 を作成しました。"}));
+  EXPECT_EQ(prompts(), mainProgramNotReplaced("ファイルが大きすぎます。"));
   EXPECT_EQ(readFile(out / "O0001.txt"), old);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt", "O1234.txt", "O7001.txt"}));
 
@@ -466,9 +467,7 @@ TEST_F(NcFileExport, ColumnsGivingTheSameFileAreRefusedBeforeAnyFile) {
   session.user().chooseFolder(out.string());
   answerOk(1);
   session.call("writeAllNcProgramFiles");
-  EXPECT_EQ(prompts(),
-            (std::vector<std::string>{"O7001 のプログラムには終わり（M02、M30 または M99）がありません。\r\n"
-                                      "処理を中止します。"}));
+  EXPECT_EQ(prompts(), (std::vector<std::string>{noEndRefusal("O7001")}));
   EXPECT_TRUE(filesIn(out).empty());
 }
 
