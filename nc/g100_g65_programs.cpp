@@ -10,6 +10,7 @@
 #include "host/model/cell_blocks.h"
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
+#include "host/runtime/failure.h"
 #include "host/runtime/run.h"
 #include "nc/nc_address_words.h"
 #include "nc/nc_number_text.h"
@@ -22,10 +23,25 @@ constexpr int kFirstRow = 3;
 constexpr int kG100Column = 4;  // D
 constexpr int kG65Column = 6;   // F
 constexpr const char* kNoCentre = "使用しない";
+constexpr int kMsgOkStop = 16;
 
-// The O-number of a program number cell as a number; a cell without an "O"
-// word, or with a sign or point alone after it, fails the conversion.
-double programNumber(const std::string& cellText) { return toDouble(getNcWordValue(cellText, "O")); }
+constexpr const char* kCancelled = "処理を中止します。";
+
+// The whole-number word the G100 block makes of a program number cell: its
+// O-number less `offset`. A cell without an "O" word, with a sign or point
+// alone after it, or beyond 32 bits fails the conversion.
+int32_t programNumberWord(const std::string& cellText, double offset) {
+  return toInt32(toDouble(getNcWordValue(cellText, "O")) - offset);
+}
+
+bool isUsableProgramNumber(const std::string& cellText, double offset) {
+  try {
+    programNumberWord(cellText, offset);
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
 
 // J7 joined as the default conversion would: a number plain, a text as it is,
 // an empty cell as nothing.
@@ -45,9 +61,9 @@ void writeColumn(int column, const std::vector<std::string>& lines) {
 
 std::vector<std::string> g100ProgramLines(const NcState& st) {
   const NcSettings& s = st.settings;
-  const int32_t q = toInt32(programNumber(s.g100ProgramNumber));
-  const int32_t t = toInt32(programNumber(s.g65ProgramNumber) - 7000);
-  const int32_t j = toInt32(programNumber(s.mainProgramNumber) - 70000);
+  const int32_t q = programNumberWord(s.g100ProgramNumber, 0);
+  const int32_t t = programNumberWord(s.g65ProgramNumber, 7000);
+  const int32_t j = programNumberWord(s.mainProgramNumber, 70000);
 
   // With no path in the table, entry 1 may still hold an earlier run's
   // speed; the R word then carries 0, the start-up value.
@@ -83,8 +99,26 @@ std::vector<std::string> g65ProgramLines(const NcState& st) {
   return lines;
 }
 
+void requireUsableProgramNumbers(const NcSettings& s) {
+  const struct {
+    const char* cell;
+    const std::string& text;
+    double offset;
+  } numbers[] = {
+      {"F4", s.mainProgramNumber, 70000}, {"F5", s.g100ProgramNumber, 0}, {"F6", s.g65ProgramNumber, 7000}};
+  std::string cells;
+  for (const auto& n : numbers)
+    if (!isUsableProgramNumber(n.text, n.offset)) cells += (cells.empty() ? "" : "、") + std::string(n.cell);
+  if (cells.empty()) return;
+  msgBox(std::string(kAdjustmentSheetName) + " の " + cells + " のプログラム番号（O と数字）が読めません。" +
+             strings().crLf + kCancelled,
+         kMsgOkStop);
+  endRun();
+}
+
 void writeG100Program() {
   NcState& st = ncState();
+  requireUsableProgramNumbers(st.settings);
   const auto lines = g100ProgramLines(st);
   st.processCounter = hasCentreLine(st.settings.centreNumber) ? 5 : 4;
   writeColumn(kG100Column, lines);

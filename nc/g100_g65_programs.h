@@ -22,10 +22,15 @@ std::vector<std::string> g100ProgramLines(const NcState& state);
 // Lines of the G65 program from row 3 downward (pure).
 std::vector<std::string> g65ProgramLines(const NcState& state);
 
+// Refuses the run, naming the cells, when F4, F5 or F6 gives no O-number
+// that the G100 block's J, Q and T words can carry.
+void requireUsableProgramNumbers(const NcSettings& settings);
+
 // Write the programs into columns D and F of NCﾌﾟﾛｸﾞﾗﾑ from row 3. The sheet
 // must be unprotected. writeG100Program's row counter is the main program's
 // process counter (NcState::processCounter): it is left at the row of the
-// "#627=" line (4, or 5 after a "#130=" line).
+// "#627=" line (4, or 5 after a "#130=" line). writeG100Program refuses
+// unusable program numbers before it writes.
 void writeG100Program();
 void writeG65Program();
 

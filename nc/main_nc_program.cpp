@@ -32,8 +32,8 @@ int16_t advance(int16_t row, int by) { return toInt16(static_cast<double>(row) +
 
 // Loads every path the program will write, so that a path that was not
 // computed, or that has more passes than the program can take, is refused
-// before the first line: a refused run leaves NCﾌﾟﾛｸﾞﾗﾑ as it was, not a
-// half program that the file export could take for a whole one.
+// before the first line: never a half program that the file export could
+// take for a whole one.
 void loadEveryPath(const NcState& st) {
   for (int k = 1; k <= st.pathCount; ++k) loadPathPoints(st.pathNumber[k]);
   if (st.semiTopEnabled) loadPathPoints(kSemiTopPath);
@@ -142,12 +142,15 @@ void writeMainNcProgram() {
 void createNcPrograms() {
   NcState& st = ncState();
   st.profileBiasCorrectionOn = false;
-  // Settings and paths first: a refusal then finds the sheet untouched.
-  readNcSettings();
-  loadEveryPath(st);
+  // Cleared first: whatever stops the run then leaves no program, neither
+  // the earlier job's nor a part of this one, that the file export could
+  // write. Everything that can refuse runs before the first line.
   auto sheet = sheetNamed(kProgramSheetName);
   sheet->unprotect();
   sheet->range("B1: F10000 ")->clearContents();
+  readNcSettings();
+  loadEveryPath(st);
+  requireUsableProgramNumbers(st.settings);
   writeMainProgramLines();
   writeG100Program();
   writeG65Program();

@@ -10,9 +10,10 @@
 
 namespace vel::nc {
 
-// Reads the settings and loads every path, then clears the program area,
-// writes the main, G100 and G65 programs and brings NCﾌﾟﾛｸﾞﾗﾑ to the front.
-// A path refused by its loader ends the run before the sheet is touched.
+// Clears the program area, reads the settings, loads every path and checks
+// the program numbers, then writes the main, G100 and G65 programs and
+// brings NCﾌﾟﾛｸﾞﾗﾑ to the front. A refusal ends the run before the first
+// line, with the program area empty.
 // Path 1 is always written without the profile and bias correction.
 void createNcPrograms();
 

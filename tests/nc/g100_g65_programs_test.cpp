@@ -24,7 +24,10 @@ class AuxPrograms : public ::testing::Test {
   void SetUp() override {
     session.bind();
     session.sheet(kProgram)->unprotect();
-    // A gear as the adjustment sheet would give it.
+    putGear();
+  }
+  // A gear as the adjustment sheet would give it.
+  void putGear() {
     NcSettings& s = ncState().settings;
     s.programTitle = "ABC";
     s.mainProgramNumber = "O70001";
@@ -72,15 +75,20 @@ TEST_F(AuxPrograms, G100LinesFollowTheSettings) {
   };
   const std::string g100 = "G100Q1234M0Z40D50.100I0B15.500W10R1201F1H3T1J1X15.0K0";
   const Case cases[] = {
-      {"empty centre number", [](NcState& st) { st.settings.centreNumber = Value(); },
+      {"empty centre number",
+       [](NcState& st) { st.settings.centreNumber = Value(); },
        {"O1234(ABC)", "#130=(CENTER NO)", "#627=1.500", "#106=-0.500", g100, "M30"}},
-      {"numeric centre number", [](NcState& st) { st.settings.centreNumber = Value::number(2); },
+      {"numeric centre number",
+       [](NcState& st) { st.settings.centreNumber = Value::number(2); },
        {"O1234(ABC)", "#130=2(CENTER NO)", "#627=1.500", "#106=-0.500", g100, "M30"}},
-      {"text centre number", [](NcState& st) { st.settings.centreNumber = Value::text("C-12"); },
+      {"text centre number",
+       [](NcState& st) { st.settings.centreNumber = Value::text("C-12"); },
        {"O1234(ABC)", "#130=C-12(CENTER NO)", "#627=1.500", "#106=-0.500", g100, "M30"}},
-      {"right-hand lead", [](NcState& st) { st.settings.lead = -0.25; },
+      {"right-hand lead",
+       [](NcState& st) { st.settings.lead = -0.25; },
        {"O1234(ABC)", "#627=1.500", "#106=0.250", g100, "M30"}},
-      {"spur gear, no negative zero", [](NcState& st) { st.settings.lead = 0; },
+      {"spur gear, no negative zero",
+       [](NcState& st) { st.settings.lead = 0; },
        {"O1234(ABC)", "#627=1.500", "#106=0.000", g100, "M30"}},
       {"G65 number below 7000, main number with leading zeros",
        [](NcState& st) {
@@ -97,7 +105,8 @@ TEST_F(AuxPrograms, G100LinesFollowTheSettings) {
        {"O1234(ABC)", "#627=1.500", "#106=-0.500",
         "G100Q1234M0Z40D50.100I0B15.500W0.000001R1201F1H1000000000000000T1J1X15.0K0", "M30"}},
       // An earlier run's speed in entry 1 must not reach a program without paths.
-      {"no path in the table", [](NcState& st) { st.pathCount = 0; },
+      {"no path in the table",
+       [](NcState& st) { st.pathCount = 0; },
        {"O1234(ABC)", "#627=1.500", "#106=-0.500", "G100Q1234M0Z40D50.100I0B15.500W10R0F1H3T1J1X15.0K0",
         "M30"}},
   };
@@ -108,17 +117,29 @@ TEST_F(AuxPrograms, G100LinesFollowTheSettings) {
   }
 }
 
-TEST_F(AuxPrograms, G100FailsBeforeWritingWhenAProgramNumberIsUnusable) {
+// The entry on its own refuses as the create command does, naming the cell.
+TEST_F(AuxPrograms, G100RefusesBeforeWritingWhenAProgramNumberIsUnusable) {
+  const auto refusal = [](const char* cells) {
+    return std::string("調整&NCプログラム出力 の ") + cells +
+           " のプログラム番号（O と数字）が読めません。\r\n処理を中止します。";
+  };
   const char* bad[] = {"(O7001)", "", "O-", "O.", "P7001"};
   for (const char* f6 : bad) {
+    putGear();  // the run's end put the state back
+    session.user().clearRecords();
     ncState().settings.g65ProgramNumber = f6;
     EXPECT_TRUE(session.call("writeG100Program").isEmpty()) << f6;
     EXPECT_TRUE(programCell(3, 4).isEmpty()) << f6;
+    ASSERT_EQ(session.user().messageBoxes().size(), 1u) << f6;
+    EXPECT_EQ(session.user().messageBoxes()[0].prompt, refusal("F6")) << f6;
   }
-  ncState().settings.g65ProgramNumber = "O7001";
+  putGear();
+  session.user().clearRecords();
   ncState().settings.g100ProgramNumber = "O99999999999";  // overflows the 32-bit q
   session.call("writeG100Program");
   EXPECT_TRUE(programCell(3, 4).isEmpty());
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_EQ(session.user().messageBoxes()[0].prompt, refusal("F5"));
 }
 
 TEST_F(AuxPrograms, G65CoolantLineOnlyForExactWetOrDry) {
@@ -173,9 +194,9 @@ TEST_F(AuxPrograms, ProgramsFromTheAdjustmentSheetCells) {
   session.call("readNcSettings");
   session.call("writeG100Program");
   session.call("writeG65Program");
-  EXPECT_EQ(column(4, 3, 8), (Lines{"\"O1235(GEAR-1)\"", "\"#130=7(CENTER NO)\"", "\"#627=-0.010\"",
-                                    "\"#106=0.000\"",
-                                    "\"G100Q1235M0Z31D66.250I0B0.000W4R800F1H2T3J2X15.0K0\"", "\"M30\""}));
+  EXPECT_EQ(column(4, 3, 8),
+            (Lines{"\"O1235(GEAR-1)\"", "\"#130=7(CENTER NO)\"", "\"#627=-0.010\"", "\"#106=0.000\"",
+                   "\"G100Q1235M0Z31D66.250I0B0.000W4R800F1H2T3J2X15.0K0\"", "\"M30\""}));
   EXPECT_EQ(column(6, 3, 6), (Lines{"\"O7003(GEAR-1)\"", "\"#110=1(1 DRY 2 WET)\"",
                                     "\"G65P9000M0A0J0D90C0H10U1.25V1.25W0\"", "\"M99\""}));
   EXPECT_EQ(ncState().processCounter, 5);

@@ -168,9 +168,9 @@ TEST_F(MainProgram, SemiTopSectionAloneIsSectionOne) {
   EXPECT_EQ(lines(48, 51), (std::vector<std::string>{"M01", "", "M98P1012(END OF PROGRAM)", "M99"}));
 }
 
-// The settings and paths are read before the sheet is touched, so that a
-// refusal leaves it as it was (see RefusedRun below).
-TEST_F(MainProgram, CreateReadsClearsWritesAndShowsTheSheetInThatOrder) {
+// The sheet is cleared before the settings are read, so that no step of
+// the run can leave the earlier job's program standing (see RefusedRun below).
+TEST_F(MainProgram, CreateClearsReadsWritesAndShowsTheSheetInThatOrder) {
   sheet(kProgram).put("B500", Value::text("left from before"));
   sheet(kProgram).put("F9", Value::text("old"));
   sheet(kProgram).setVisible(model::kSheetHidden);
@@ -192,10 +192,10 @@ TEST_F(MainProgram, CreateReadsClearsWritesAndShowsTheSheetInThatOrder) {
   const int firstB = writes("NCﾌﾟﾛｸﾞﾗﾑ!B3:");
   const int firstD = writes("NCﾌﾟﾛｸﾞﾗﾑ!D3:");
   const int firstF = writes("NCﾌﾟﾛｸﾞﾗﾑ!F3:");
-  EXPECT_EQ(select, 0);
-  EXPECT_LT(select, unprotect);
-  EXPECT_LT(unprotect, clear);
-  EXPECT_LT(clear, firstB);
+  EXPECT_EQ(unprotect, 0);
+  EXPECT_EQ(clear, 1);
+  EXPECT_LT(clear, select);
+  EXPECT_LT(select, firstB);
   EXPECT_LT(firstB, firstD);
   EXPECT_LT(firstD, firstF);
   EXPECT_LT(firstF, visible);
@@ -245,8 +245,9 @@ TEST_F(MainProgram, OnlySeparateEntriesWriteTheCorrectedPath1) {
   EXPECT_TRUE(ncState().profileBiasCorrectionOn);
 }
 
-// A refused run leaves NCﾌﾟﾛｸﾞﾗﾑ as the previous run left it: no section of
-// a path that was computed, no half program the file export could take.
+// A refused run leaves no program on NCﾌﾟﾛｸﾞﾗﾑ: neither the earlier job's,
+// which the file export would write as this job's, nor a half one of this
+// job. The sheet is not brought to the front.
 class RefusedRun : public MainProgram {
  protected:
   void SetUp() override {
@@ -264,14 +265,9 @@ class RefusedRun : public MainProgram {
     p.protect();
     p.setVisible(model::kSheetHidden);
   }
-  void expectSheetAsBefore() {
+  void expectNoProgramLeft() {
     auto& p = sheet(kProgram);
-    EXPECT_EQ(p.values().size(), 4u);
-    EXPECT_EQ(toText(p.cell("B3")), "O9999(EARLIER)");
-    EXPECT_EQ(toText(p.cell("B40")), "M99");
-    EXPECT_EQ(toText(p.cell("D3")), "O9998(EARLIER)");
-    EXPECT_EQ(toText(p.cell("F3")), "O9997(EARLIER)");
-    EXPECT_TRUE(p.isProtected());
+    EXPECT_EQ(p.values().size(), 0u);
     EXPECT_EQ(p.visible(), model::kSheetHidden);
   }
   std::vector<std::string> prompts() {
@@ -295,7 +291,7 @@ TEST_F(RefusedRun, AnUncomputedPathIsRefusedBeforeAnyLine) {
   useSetup("G", 2, 800, 120);  // not computed
   call("createNcPrograms");
   EXPECT_EQ(prompts(), std::vector<std::string>{kNotComputed});
-  expectSheetAsBefore();
+  expectNoProgramLeft();
   EXPECT_EQ(session.application().activeSheet()->name(), kAdjust);
   EXPECT_EQ(ncState().pathCount, 0);  // the run was ended
 }
@@ -306,7 +302,7 @@ TEST_F(RefusedRun, AnUncomputedSemiTopPositionIsRefusedBeforeAnyLine) {
   putPasses(2, {{-1, 10, 20}});  // no tip-chamfer position in H8:J8
   call("createNcPrograms");
   EXPECT_EQ(prompts(), std::vector<std::string>{kNotComputed});
-  expectSheetAsBefore();
+  expectNoProgramLeft();
 }
 
 TEST_F(RefusedRun, TheMainProgramEntryAloneRefusesBeforeAnyLine) {
@@ -317,8 +313,9 @@ TEST_F(RefusedRun, TheMainProgramEntryAloneRefusesBeforeAnyLine) {
   sheet(kProgram).unprotect();
   call("writeMainNcProgram");
   EXPECT_EQ(prompts(), std::vector<std::string>{kNotComputed});
-  sheet(kProgram).protect();
-  expectSheetAsBefore();
+  // This entry clears nothing: the column stays as it was.
+  EXPECT_EQ(sheet(kProgram).values().size(), 4u);
+  EXPECT_EQ(toText(sheet(kProgram).cell("B3")), "O9999(EARLIER)");
 }
 
 // The program reads rows 8 to 100 of ｼﾝｸﾞﾙｶｯﾀｰ加工座標: 93 passes. A longer
@@ -349,9 +346,44 @@ TEST_F(RefusedRun, APathLongerThanTheRowsReadIsRefused) {
         putEarlierProgram();
       } else {
         EXPECT_EQ(prompts(), std::vector<std::string>{kTooManyPasses});
-        expectSheetAsBefore();
+        expectNoProgramLeft();
       }
     }
+  }
+}
+
+// A program number that gives no O-number (the G100 block's Q, T and J words
+// need all three) is refused before any program line, naming its cells.
+TEST_F(RefusedRun, AnUnusableProgramNumberIsRefusedBeforeAnyLine) {
+  useSetup("D", 1, 1200, 80);
+  putPasses(14, {{1, 2, 30}, {2, 3, 31}});
+  const struct {
+    const char* f4;
+    const char* f5;
+    const char* f6;
+    const char* cells;
+  } cases[] = {
+      {"O70001", "O", "O7001", "F5"},
+      {"O70001", "O100", "(O7001)", "F6"},
+      {"O-", "O100", "O7001", "F4"},
+      {"O70001", "O99999999999", "O7001", "F5"},  // beyond the Q word's 32 bits
+      {"", "O.", "P7001", "F4、F5、F6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cells);
+    session.user().clearRecords();
+    putEarlierProgram();
+    sheet(kAdjust).put("F4", Value::text(c.f4));
+    sheet(kAdjust).put("F5", Value::text(c.f5));
+    sheet(kAdjust).put("F6", Value::text(c.f6));
+    call("createNcPrograms");
+    EXPECT_EQ(prompts(), std::vector<std::string>{std::string("調整&NCプログラム出力 の ") + c.cells +
+                                                  " のプログラム番号（O と数字）が読めません。\r\n"
+                                                  "処理を中止します。"});
+    ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+    EXPECT_EQ(session.user().messageBoxes()[0].buttons, 16);
+    expectNoProgramLeft();
+    EXPECT_EQ(ncState().pathCount, 0);  // the run was ended
   }
 }
 

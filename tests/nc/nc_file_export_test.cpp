@@ -4,12 +4,15 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -81,6 +84,23 @@ class NcFileExport : public ::testing::Test {
   }
   void answerOk(int times) {
     for (int i = 0; i < times; ++i) session.user().answer(model::kAnswerOk);
+  }
+  static std::string noEndRefusal(const std::string& name) {
+    return name + " のプログラムには終わり（M02、M30 または M99）がありません。\r\n処理を中止します。";
+  }
+  // The message that tells why a file could not be written.
+  static std::string notWritten(const std::string& name, const std::string& reason, const fs::path& file) {
+    return name + " を作成できませんでした。\r\n" + reason + "\r\n" + file.string();
+  }
+  // After a Yes to replacing O0001.txt: its failure told, the other two
+  // columns written.
+  std::vector<std::string> mainProgramNotReplaced(const std::string& reason) {
+    return {"O0001 は既に存在します。\r\n上書きしますか？", notWritten("O0001", reason, out / "O0001.txt"),
+            "O1234 を作成しました。", "O7001 を作成しました。"};
+  }
+  Value writeB(const Value& folder, const char* extension = "txt") {
+    return writeOne(folder,
+                    {Value::text("True"), Value::text("True"), Value::text("True"), Value::text(extension)});
   }
   Value writeOne(const Value& folder, std::vector<Value> more) {
     std::vector<Value> args{folder, Value::text(kProgram), Value::integer(3), Value::integer(2)};
@@ -198,9 +218,7 @@ TEST_F(NcFileExport, AProgramWithoutItsEndIsRefused) {
   session.user().chooseFolder(out.string());
   answerOk(1);
   session.call("writeAllNcProgramFiles");
-  EXPECT_EQ(prompts(),
-            (std::vector<std::string>{"O0001 のプログラムには終わり（M02、M30 または M99）がありません。\r\n"
-                                      "処理を中止します。"}));
+  EXPECT_EQ(prompts(), (std::vector<std::string>{noEndRefusal("O0001")}));
   EXPECT_EQ(session.user().messageBoxes()[0].buttons, kOkStop);
   EXPECT_EQ(readFile(out / "O0001.txt"), old);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));  // the run ended there
@@ -239,19 +257,27 @@ TEST_F(NcFileExport, FilesAreWrittenInTheCodePage932) {
   EXPECT_EQ(readFile(out / "O0001.txt"), "%\r\nO0001(" + title + ")\r\nG90\r\n\r\nM99\r\n%\r\n");
 }
 
+// Among them the characters that some converters map one way onto the bytes
+// of another (U+2212 onto those of U+FF0D): refused in every build alike.
 TEST_F(NcFileExport, ACharacterWithoutACodePage932FormWritesNothing) {
   const std::string old = "%\r\nOLD\r\n%\r\n";
   std::ofstream(out / "O0001.txt", std::ios::binary) << old;
-  session.sheet(kProgram)->put("B4", Value::text("G90(é)"));
-  session.user().chooseFolder(out.string());
-  answerOk(1);
-  session.call("writeAllNcProgramFiles");
-  EXPECT_EQ(prompts(), (std::vector<std::string>{
-                           "O0001 は作成できません。NCﾌﾟﾛｸﾞﾗﾑ の B4 に CP932 で書けない文字があります。\r\n"
-                           "処理を中止します。"}));
-  EXPECT_EQ(session.user().messageBoxes()[0].buttons, kOkStop);
-  EXPECT_EQ(readFile(out / "O0001.txt"), old);
-  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
+  const char* characters[] = {"é", "\u2212", "\u301C", "\u2014", "\u2016", "\u00A2", "\u00A5", "\u203E"};
+  for (const char* c : characters) {
+    SCOPED_TRACE(c);
+    session.user().clearRecords();
+    session.sheet(kProgram)->put("B4", Value::text(std::string("G90(") + c + ")"));
+    session.user().chooseFolder(out.string());
+    answerOk(1);
+    session.call("writeAllNcProgramFiles");
+    EXPECT_EQ(prompts(), (std::vector<std::string>{
+                             "O0001 は作成できません。NCﾌﾟﾛｸﾞﾗﾑ の B4 に CP932 で書けない文字があります。\r\n"
+                             "処理を中止します。"}));
+    ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+    EXPECT_EQ(session.user().messageBoxes()[0].buttons, kOkStop);
+    EXPECT_EQ(readFile(out / "O0001.txt"), old);
+    EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
+  }
 }
 
 TEST_F(NcFileExport, SwitchesAreOnOnlyForExactTrue) {
@@ -262,27 +288,36 @@ TEST_F(NcFileExport, SwitchesAreOnOnlyForExactTrue) {
   EXPECT_EQ(prompts(), (std::vector<std::string>{"0001 を作成しました。"}));
 }
 
-TEST_F(NcFileExport, NoFolderOrAnUnsafeNameWritesNothing) {
+// Each is told, naming the file, and nothing is written anywhere.
+TEST_F(NcFileExport, NoFolderOrAnUnsafeNameIsToldAndWritesNothing) {
   const fs::path cwd = fs::current_path();
+  const fs::path missing = root / "missing";
   const struct {
     const char* what;
     Value folder;
     const char* extension;
+    std::string reason;
+    fs::path file;
   } cases[] = {
-      {"no folder chosen yet", Value(), "txt"},
-      {"empty folder text", Value::text(""), "txt"},
-      {"folder that does not exist", Value::text((root / "missing").string()), "txt"},
-      {"extension with a separator", Value::text(out.string()), "txt/../../escaped"},
-      {"extension with a backslash", Value::text(out.string()), "txt\\x"},
-      {"extension with a control character", Value::text(out.string()), "t\nxt"},
+      {"no folder chosen yet", Value(), "txt", "出力フォルダが選ばれていません。", "O0001.txt"},
+      {"empty folder text", Value::text(""), "txt", "出力フォルダが選ばれていません。", "O0001.txt"},
+      {"folder that does not exist", Value::text(missing.string()), "txt", "フォルダがありません。",
+       missing / "O0001.txt"},
+      {"extension with a separator", Value::text(out.string()), "txt/../../escaped",
+       "ファイル名に使えない文字があります。", out / "O0001.txt/../../escaped"},
+      {"extension with a backslash", Value::text(out.string()), "txt\\x",
+       "ファイル名に使えない文字があります。", out / "O0001.txt\\x"},
+      {"extension with a control character", Value::text(out.string()), "t\nxt",
+       "ファイル名に使えない文字があります。", out / "O0001.t\nxt"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     session.user().clearRecords();
     answerOk(1);
-    writeOne(c.folder,
-             {Value::text("True"), Value::text("True"), Value::text("True"), Value::text(c.extension)});
-    ASSERT_EQ(prompts().size(), 1u) << c.what;
-    EXPECT_TRUE(vel::testing::isFailureNotice(prompts()[0])) << c.what;
+    writeB(c.folder, c.extension);
+    EXPECT_EQ(prompts(), (std::vector<std::string>{notWritten("O0001", c.reason, c.file)}));
+    ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+    EXPECT_EQ(session.user().messageBoxes()[0].buttons, kOkStop);
   }
   EXPECT_TRUE(filesIn(out).empty());
   EXPECT_TRUE(filesIn(root) == (std::set<std::string>{"out"}));
@@ -304,41 +339,166 @@ TEST_F(NcFileExport, FailureWhileCollectingLinesLeavesTheOldFile) {
   EXPECT_TRUE(vel::testing::isFailureNotice(prompts()[0]));
 
   // A read-only program is not replaced behind the user's back.
+  session.user().clearRecords();
   session.sheet(kProgram)->put("B5", Value());
   fs::permissions(out / "O0001.txt",
                   fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   session.user().answer(model::kAnswerYes);
   answerOk(1);
-  writeOne(Value::text(out.string()),
-           {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
+  writeB(Value::text(out.string()));
   EXPECT_EQ(readFile(out / "O0001.txt"), old);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
-  ASSERT_EQ(prompts().size(), 3u);  // the question and the failure
-  EXPECT_TRUE(vel::testing::isFailureNotice(prompts()[2]));
+  ASSERT_EQ(prompts().size(), 2u);
+  EXPECT_EQ(prompts()[1], notWritten("O0001", "読み取り専用のファイルです。", out / "O0001.txt"));
 
   // The rename onto the target fails (a folder of that name): the temporary
   // file goes again and nothing is reported as created.
   fs::permissions(out / "O0001.txt", fs::perms::owner_write, fs::perm_options::add);
   fs::remove(out / "O0001.txt");
   fs::create_directories(out / "O0001.txt" / "keep");
+  session.user().clearRecords();
   answerOk(1);
-  writeOne(Value::text(out.string()),
-           {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
+  writeB(Value::text(out.string()));
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
   EXPECT_TRUE(fs::is_directory(out / "O0001.txt" / "keep"));
-  ASSERT_EQ(prompts().size(), 4u);
-  EXPECT_TRUE(vel::testing::isFailureNotice(prompts()[3]));
+  EXPECT_EQ(
+      prompts(),
+      (std::vector<std::string>{notWritten("O0001", "同じ名前のフォルダがあります。", out / "O0001.txt")}));
+}
+
+// A read-only program, a missing folder: each file that fails is told with
+// the reason, the old file stays whole with no temporary file beside it, and
+// the later columns are still written.
+TEST_F(NcFileExport, AFileThatCannotBeWrittenIsToldAndTheNextColumnsAreTried) {
+  const std::string old = "%\r\nOLD\r\n%\r\n";
+  std::ofstream(out / "O0001.txt", std::ios::binary) << old;
+  fs::permissions(out / "O0001.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  session.user().chooseFolder(out.string()).answer(model::kAnswerYes);
+  answerOk(3);
+  session.call("writeAllNcProgramFiles");
+  EXPECT_EQ(prompts(), mainProgramNotReplaced("読み取り専用のファイルです。"));
+  EXPECT_EQ(readFile(out / "O0001.txt"), old);
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt", "O1234.txt", "O7001.txt"}));
+
+  // A missing folder: each of the three is told.
+  session.user().clearRecords();
+  const fs::path gone = root / "gone";
+  session.user().chooseFolder(gone.string());
+  answerOk(3);
+  session.call("writeAllNcProgramFiles");
+  EXPECT_EQ(prompts(),
+            (std::vector<std::string>{notWritten("O0001", "フォルダがありません。", gone / "O0001.txt"),
+                                      notWritten("O1234", "フォルダがありません。", gone / "O1234.txt"),
+                                      notWritten("O7001", "フォルダがありません。", gone / "O7001.txt")}));
+  EXPECT_FALSE(fs::exists(gone));
+}
+
+// A disk that fills up while the main program is written, simulated by a
+// file size limit of 8 kB for this process: a 27 kB program gets as far as
+// the limit. The old program stays as it was (it is not written in place),
+// nothing cut short is put in its place or reported as created, and the
+// short G100 and G65 programs are still written.
+TEST_F(NcFileExport, ADiskThatFillsUpLeavesTheOldProgramWhole) {
+  std::string old;
+  for (int i = 0; i < 1000; ++i) old += "OLD LINE " + std::to_string(i) + "\r\n";
+  std::ofstream(out / "O0001.txt", std::ios::binary) << old;
+  auto& p = *session.sheet(kProgram);
+  for (int row = 4; row < 1500; ++row) p.put(row, 2, Value::text("X" + std::to_string(row) + ".000Y-12.345"));
+  p.put(1500, 2, Value::text("M99"));
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 8192) GTEST_SKIP() << "file size limit below 8 kB";
+  rlimit limited = saved;
+  limited.rlim_cur = 8192;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);  // a failing write, not a signal
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  session.user().chooseFolder(out.string()).answer(model::kAnswerYes);
+  answerOk(3);
+  session.call("writeAllNcProgramFiles");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(prompts(), mainProgramNotReplaced("ファイルが大きすぎます。"));
+  EXPECT_EQ(readFile(out / "O0001.txt"), old);
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt", "O1234.txt", "O7001.txt"}));
+
+  // Without the limit the whole program goes in.
+  session.user().clearRecords();
+  session.user().answer(model::kAnswerYes);
+  answerOk(1);
+  writeB(Value::text(out.string()));
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"O0001 は既に存在します。\r\n上書きしますか？",
+                                                 "O0001 を作成しました。"}));
+  EXPECT_GT(fs::file_size(out / "O0001.txt"), 27000u);
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt", "O1234.txt", "O7001.txt"}));
+}
+
+// A name as long as the folder takes (255 bytes) is written: the temporary
+// file beside it has a name no longer than the target's.
+TEST_F(NcFileExport, ANameAsLongAsTheFolderTakesIsWritten) {
+  const std::string extension(255 - std::string("O0001.").size(), 'x');
+  answerOk(1);
+  writeB(Value::text(out.string()), extension.c_str());
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"O0001 を作成しました。"}));
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001." + extension}));
+  // Replaced the same way, and again nothing left beside it.
+  session.user().clearRecords();
+  session.user().answer(model::kAnswerYes);
+  answerOk(1);
+  writeB(Value::text(out.string()), extension.c_str());
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"O0001 は既に存在します。\r\n上書きしますか？",
+                                                 "O0001 を作成しました。"}));
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001." + extension}));
+}
+
+// Two columns that would give the same file: the second would replace the
+// first within one export. Refused before any file, as is a column that
+// cannot be written as a whole, even after a column that could.
+TEST_F(NcFileExport, ColumnsGivingTheSameFileAreRefusedBeforeAnyFile) {
+  session.sheet(kProgram)->put("F3", Value::text("O0001(G65)"));
+  session.user().chooseFolder(out.string());
+  answerOk(1);
+  session.call("writeAllNcProgramFiles");
+  EXPECT_EQ(prompts(), (std::vector<std::string>{"NCﾌﾟﾛｸﾞﾗﾑ の B列、F列 のプログラムが同じファイル O0001.txt "
+                                                 "になります。\r\n処理を中止します。"}));
+  EXPECT_EQ(session.user().messageBoxes()[0].buttons, kOkStop);
+  EXPECT_TRUE(filesIn(out).empty());
+
+  session.sheet(kProgram)->put("F3", Value::text("O7001(G65)"));
+  session.sheet(kProgram)->put("F5", Value());  // F's program has lost its end
+  session.user().clearRecords();
+  session.user().chooseFolder(out.string());
+  answerOk(1);
+  session.call("writeAllNcProgramFiles");
+  EXPECT_EQ(prompts(), (std::vector<std::string>{noEndRefusal("O7001")}));
+  EXPECT_TRUE(filesIn(out).empty());
+}
+
+// Runs `check` as a user without root's right to write any file: in a child
+// process that has given up root for the unprivileged user when this one is
+// root, else here. The result is true when `check` held.
+bool asUnprivilegedUser(const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  constexpr uid_t kNobody = 65534;
+  const pid_t child = ::fork();
+  if (child == -1) return false;
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return false;
+  return WEXITSTATUS(status) == 0;
 }
 
 // A program that belongs to another user and that this process may not
 // write is not replaced, even though its owner may write it and the folder
-// lets anyone rename over it. Only root can hand a file to another user, and
-// root may write any file: so the writer runs in a child process that has
-// given up root for the unprivileged user.
+// lets anyone rename over it; the user is told. Only root can hand a file to
+// another user.
 TEST_F(NcFileExport, AnotherUsersProgramIsNotReplaced) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the program file to another user";
-  constexpr uid_t kNobody = 65534;
   const std::string old = "%\r\nOLD\r\n%\r\n";
   std::ofstream(out / "O0001.txt", std::ios::binary) << old;
   fs::permissions(out / "O0001.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
@@ -347,21 +507,33 @@ TEST_F(NcFileExport, AnotherUsersProgramIsNotReplaced) {
   fs::permissions(out, fs::perms::all);  // anyone may create and rename here
   session.user().answer(model::kAnswerYes);
   answerOk(1);
-
-  const pid_t child = ::fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
-    writeOne(Value::text(out.string()),
-             {Value::text("True"), Value::text("True"), Value::text("True"), Value::text("txt")});
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "the child could not become the unprivileged user";
+  const std::string told = notWritten("O0001", "このファイルに書き込む権限がありません。", out / "O0001.txt");
+  EXPECT_TRUE(asUnprivilegedUser([&] {
+    writeB(Value::text(out.string()));
+    return prompts().size() == 2 && prompts()[1] == told;
+  }));
   EXPECT_EQ(readFile(out / "O0001.txt"), old);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
+}
+
+// A folder in which this user may not create a file: each column is told
+// and the export goes on to the next.
+TEST_F(NcFileExport, AFolderWithoutTheRightToCreateIsTold) {
+  fs::permissions(root, fs::perms::all);
+  fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);  // 0555
+  session.user().chooseFolder(out.string());
+  answerOk(3);
+  const std::string reason = "フォルダにファイルを作る権限がありません。";
+  const std::vector<std::string> told = {notWritten("O0001", reason, out / "O0001.txt"),
+                                         notWritten("O1234", reason, out / "O1234.txt"),
+                                         notWritten("O7001", reason, out / "O7001.txt")};
+  EXPECT_TRUE(asUnprivilegedUser([&] {
+    session.call("writeAllNcProgramFiles");
+    return prompts() == told;
+  }));
+  fs::permissions(out, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_TRUE(filesIn(out).empty());
 }
 
 TEST(NcFileNames, PlainNamesOnly) {
