@@ -12,6 +12,7 @@
 #include "records/job_record.h"
 #include "records/record_list.h"
 #include "records/records_connection.h"
+#include "singlecutter/single_cutter_inputs.h"
 
 namespace vel::records {
 
@@ -171,6 +172,17 @@ void saveToDatabase(bool& ok) {
            "「,」を含む値はデータベースに保存できません。" + strings().crLf + "処理を中止します。");
     ok = false;
     return;
+  }
+  // The record keeps the root-offset tables down to their last kept rows;
+  // a number below them would be lost without a word.
+  auto setup = documentSheet(kSetupSheetType);
+  for (int col : {singlecutter::setup_column::kRough1, singlecutter::setup_column::kRough2}) {
+    if (const auto cell = singlecutter::root_offset_table::numberBelowKeptRows(*setup, col)) {
+      msgBox(singlecutter::root_offset_table::numberBelowKeptRowsMessage(*cell, col) + strings().crLf +
+             "処理を中止します。");
+      ok = false;
+      return;
+    }
   }
   const bool isNew = isNewRecord(r);
   std::optional<double> storedUpdateTime;

@@ -301,6 +301,48 @@ TEST_F(RecordsDb, ACommaInAJoinedCellRefusesTheSaveAndNamesTheCell) {
   EXPECT_EQ(stored(1, "comment"), Value::text("one, two"));
 }
 
+// A job keeps G13:H33 and I13:J80 of its root-offset tables; the run reads
+// down to row 113. A number that the record cannot keep refuses the save,
+// naming the cell, so a saved job always runs as the one on the sheets.
+TEST_F(RecordsDb, ANumberBelowTheKeptRowsOfATableRefusesTheSave) {
+  auto& setup = *session.sheet(kSetup);
+  session.user().answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  const Value saved = stored(1, "rootProcessX");
+  db.put("C9", Value::text("not saved"));
+  struct Case {
+    const char* cell;
+    const char* kept;
+  } cases[] = {{"G34", "G13:H33"}, {"H113", "G13:H33"}, {"I81", "I13:J80"}, {"J100", "I13:J80"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    setup.put(c.cell, 1.5);
+    for (const Value& id : {Value(), Value::number(1)}) {
+      db.put("C2", id);
+      session.user().clearRecords();
+      session.user().answer(model::kAnswerOk);
+      session.clearDebugLines();
+      EXPECT_EQ(save(), Value::boolean(false));
+      EXPECT_EQ(prompts(), (std::vector<std::string>{std::string(c.cell) +
+                                                     " の歯底オフセット座標はデータベースに保存されません。" +
+                                                     c.kept + " に入力してください。\r\n処理を中止します。"}));
+      EXPECT_TRUE(session.debugLines().empty());
+      EXPECT_EQ(rowCount(), 1);
+      EXPECT_EQ(stored(1, "comment"), Value::text(""));
+      EXPECT_EQ(db.cell("C2"), id);
+    }
+    setup.put(c.cell, Value());
+  }
+  // Below the rows the run reads, and a text below the table, are no part
+  // of any table.
+  setup.put("G114", 1.5);
+  setup.put("H34", Value::text("memo"));
+  session.user().clearRecords();
+  session.user().answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(true));
+  EXPECT_EQ(stored(1, "rootProcessX"), saved);
+}
+
 TEST_F(RecordsDb, StoredNullTextsCompareAsEmpty) {
   const double t = dateSerial(2024, 5, 1, 8, 0, 0);
   runSql(
