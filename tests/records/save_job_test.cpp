@@ -415,7 +415,9 @@ class UnopenableDatabase : public RecordsDb {
     return {{"missing file", (root / "missing.db").string(), "unable to open"},
             {"no database", text.string(), "not a database"},
             {"no ALL_DATA", other.string(), "ALL_DATA"},
-            {"empty R7", "", ""}};
+            {"empty R7", "", ""},
+            // SQLite would read a URI here: read-only, or without locks.
+            {"URI", "file:" + file.string() + "?mode=ro", "URI"}};
   }
   // The record of ID 1 is stored and listed in row 14, the job on the
   // sheets is that record, and the database sheet is under the list
