@@ -20,6 +20,7 @@ constexpr int kDatabaseSheet = 33;
 constexpr int kRootFirst = singlecutter::table_rows::kRootOffsetFirstRow;
 constexpr int kRootLast = singlecutter::table_rows::kRootTableLastKeptRow;
 constexpr int kRoughLast = singlecutter::table_rows::kRoughTableLastKeptRow;
+constexpr int kTableReadLast = singlecutter::table_rows::kRootOffsetLastReadRow;
 
 std::vector<std::string> columnCells(const std::string& column, const std::vector<int>& rows) {
   std::vector<std::string> cells;
@@ -46,14 +47,14 @@ std::vector<JoinedField> makeJoinedFields() {
       {"toothRough", &JobRecord::toothRough, kSetupSheetType, columnCells("E", rows), false},
       {"rootProcess", &JobRecord::rootProcess, kSetupSheetType, columnRun("G", 4, 6), true},
       {"rootProcessX", &JobRecord::rootProcessX, kSetupSheetType, columnRun("G", kRootFirst, kRootLast),
-       true},
+       true, kTableReadLast},
       {"rootProcessY", &JobRecord::rootProcessY, kSetupSheetType, columnRun("H", kRootFirst, kRootLast),
-       true},
+       true, kTableReadLast},
       {"roughProcess", &JobRecord::roughProcess, kSetupSheetType, columnRun("I", 4, 6), true},
       {"roughProcessX", &JobRecord::roughProcessX, kSetupSheetType, columnRun("I", kRootFirst, kRoughLast),
-       true},
+       true, kTableReadLast},
       {"roughProcessY", &JobRecord::roughProcessY, kSetupSheetType, columnRun("J", kRootFirst, kRoughLast),
-       true},
+       true, kTableReadLast},
       {"roughProcessSetting", &JobRecord::roughProcessSetting, kSettingsSheetType, columnRun("P", 3, 7),
        false},
       {"makeProg",

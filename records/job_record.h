@@ -81,9 +81,13 @@ struct JoinedField {
   std::string JobRecord::*field;  // field of the record
   int sheetType;
   std::vector<std::string> cells;  // in list order
-  // Loading writes the pieces down from the first cell, one row each,
-  // however many there are (the process lists and the offset tables).
+  // Loading writes the pieces down from the first cell as one block (the
+  // process lists and the offset tables).
   bool listDownFromFirst;
+  // A root-offset table's column: loading empties it from the first cell
+  // down to this row (the last the run reads) before it writes the pieces,
+  // so no row of the job before stays below the record's. 0 for the others.
+  int clearedDownTo = 0;
 };
 // The twelve fixed-cell fields, in record order (HobGeneration, then
 // toothFinish .. makeProg). The collection reads these cells and loading

@@ -47,18 +47,13 @@ std::string textField(const Value& v) {
 // A database null in a number or date field leaves the cell empty.
 Value cellField(const Value& v) { return v.type() == ValueType::Null ? Value() : v; }
 
+// Every field must give each of its cells one piece: fewer leave cells
+// without a value, more would move the values from a "," on one cell off.
 void requirePieces(const char* column, const std::vector<std::string>& pieces, std::size_t count) {
-  if (pieces.size() < count)
+  if (pieces.size() != count)
     fail(ErrorNumber::SubscriptRange, std::string("保存データの ") + column + " の値が " +
-                                          std::to_string(pieces.size()) + " 個しかありません（" +
-                                          std::to_string(count) + " 個必要です）。");
-}
-
-const std::vector<std::string>& piecesOf(const StoredJob& job, const std::string& column) {
-  const auto& fields = joinedFields();
-  for (std::size_t f = 0; f < fields.size(); ++f)
-    if (fields[f].column == column) return job.pieces[f];
-  fail(ErrorNumber::InvalidCall, "no joined field " + column);
+                                          std::to_string(pieces.size()) + " 個です（" + std::to_string(count) +
+                                          " 個のはずです）。");
 }
 
 // Reads the record of `id` and checks that every cell the load writes gets a
@@ -80,14 +75,11 @@ StoredJob readAndCheckStoredJob(int32_t id) {
   rs.close();
   scope.close(false);
 
-  requirePieces("toolSpec", job.toolSpec, kToolSpecCount);
   const auto& fields = joinedFields();
-  for (std::size_t f = 0; f < fields.size(); ++f)
-    if (!fields[f].listDownFromFirst) requirePieces(fields[f].column, job.pieces[f], fields[f].cells.size());
-  // The process table is as wide as toothFinish; the other two rows fill it.
-  const std::size_t width = piecesOf(job, "toothFinish").size();
-  requirePieces("rootFinish", piecesOf(job, "rootFinish"), width);
-  requirePieces("toothRough", piecesOf(job, "toothRough"), width);
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    requirePieces(fields[f].column, job.pieces[f], fields[f].cells.size());
+    if (f == 0) requirePieces("toolSpec", job.toolSpec, kToolSpecCount);  // its place in the record
+  }
   return job;
 }
 
@@ -132,13 +124,15 @@ void writeCells(model::Worksheet& sheet, const JoinedField& field, const std::ve
   }
 }
 
-// A list: one block down from its first cell, one row per piece, however
-// many there are.
+// A list: one block down from its first cell, one row per piece. A table's
+// column is emptied down to the last row the run reads first.
 void writeList(model::Worksheet& sheet, const JoinedField& field, const std::vector<std::string>& pieces) {
   const std::string& first = field.cells.front();
   const std::size_t digits = first.find_first_of("0123456789");
   const std::string column = first.substr(0, digits);
   const int firstRow = std::stoi(first.substr(digits));
+  if (field.clearedDownTo != 0)
+    sheet.range(first + ":" + column + std::to_string(field.clearedDownTo))->clearContents();
   const int n = static_cast<int>(pieces.size());
   auto row = std::make_shared<Array2D>(1, 1, 1, n);
   for (int k = 0; k < n; ++k) row->at(1, k + 1) = Value::text(pieces[k]);
