@@ -8,6 +8,7 @@
 #include "host/model/cell_blocks.h"
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
+#include "host/runtime/failure.h"
 #include "host/runtime/run.h"
 #include "records/records_state.h"
 #include "singlecutter/table_rows.h"
@@ -67,6 +68,25 @@ std::vector<JoinedField> makeJoinedFields() {
 }
 
 Value cell(model::Worksheet& sheet, const std::string& address) { return sheet.range(address)->value(); }
+
+// A cell the record needs as a date or a number; one that holds none is
+// named in the failure, which the save shows.
+double dateCell(model::Worksheet& sheet, const std::string& address) {
+  const Value v = cell(sheet, address);
+  try {
+    return toDateSerial(v);
+  } catch (const Failure&) {
+    fail(ErrorNumber::TypeMismatch,
+         sheet.name() + " のセル " + address + " の「" + toText(v) + "」は日付として読めません。");
+  }
+}
+double numberCell(model::Worksheet& sheet, const std::string& address) {
+  const Value v = cell(sheet, address);
+  if (v.isText() && !parseNumber(v.rawText()))
+    fail(ErrorNumber::TypeMismatch,
+         sheet.name() + " のセル " + address + " の「" + v.rawText() + "」は数値ではありません。");
+  return toDouble(v);
+}
 
 // The listed cells are fixed in advance, so the block that holds them all is
 // read in one call.
@@ -216,8 +236,8 @@ void collectRecordData() {
     r.createdDate = nowSerial();
     r.updateTime = nowSerial();
   } else {
-    r.createdDate = toDateSerial(cell(*db, kCreatedDateCell));
-    r.updateTime = toDateSerial(cell(*db, kUpdateTimeCell));
+    r.createdDate = dateCell(*db, kCreatedDateCell);
+    r.updateTime = dateCell(*db, kUpdateTimeCell);
   }
   std::string JobRecord::*texts[5] = {&JobRecord::productionNum, &JobRecord::customerName,
                                       &JobRecord::partName, &JobRecord::partNum, &JobRecord::comment};
@@ -225,7 +245,7 @@ void collectRecordData() {
 
   auto hob = documentSheet(kHobGenerationSheetType);
   double JobRecord::*gear[4] = {&JobRecord::Z, &JobRecord::Mn, &JobRecord::Pa, &JobRecord::Beta};
-  for (int i = 0; i < 4; ++i) r.*gear[i] = toDouble(cell(*hob, kGearDataCells[i]));
+  for (int i = 0; i < 4; ++i) r.*gear[i] = numberCell(*hob, kGearDataCells[i]);
   collectField("HobGeneration");
 
   auto setup = documentSheet(kSetupSheetType);

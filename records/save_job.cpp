@@ -165,7 +165,19 @@ bool updateRecord(std::optional<double> storedUpdateTime) {
 }
 
 void saveToDatabase(bool& ok) {
-  collectRecordData();
+  try {
+    collectRecordData();
+  } catch (const Failure& f) {
+    // A job that cannot be collected (a tool the tool list lacks, a header
+    // date or a gear number that is none) is not saved: the user is told
+    // why, and the caller does not go on as after a save.
+    const std::string message =
+        std::string("現在のデータを保存できません。") + strings().crLf + f.what() + strings().crLf + "処理を中止します。";
+    msgBox(message);
+    debugPrint(message);
+    ok = false;
+    return;
+  }
   JobRecord& r = currentRecord();
   if (const auto& cell = joinedCellWithComma()) {
     msgBox(cell->sheet + " のセル " + cell->address + " に「,」が含まれています。" + strings().crLf +

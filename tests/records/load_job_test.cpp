@@ -361,6 +361,19 @@ TEST_F(LoadJob, NoSelectionAsksNothing) {
   EXPECT_EQ(num(kHobSheet, "C5"), 31);
 }
 
+TEST_F(LoadJob, ASaveThatCannotCollectTheJobSaysWhyAndLoadsNothing) {
+  store(storedJob());
+  sheet(kSetup).put("M2", Value::text("SC-9"));  // not in the tool list
+  session.user().answer(model::kAnswerYes).answer(model::kAnswerOk);
+  call("loadSelectedRecord");
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1].prompt,
+            "現在のデータを保存できません。\r\n選択された工具「SC-9」が工具リストにありません。\r\n処理を中止します。");
+  EXPECT_TRUE(sheet(kDbSheet).cell("C2").isEmpty());
+  EXPECT_EQ(num(kHobSheet, "C5"), 31);
+  EXPECT_EQ(num(kCoords, "C8"), 1.25);
+}
+
 TEST_F(LoadJob, AFailingSaveLoadsNothing) {
   store(storedJob());
   // Tables the save keeps.

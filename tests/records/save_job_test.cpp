@@ -343,6 +343,40 @@ TEST_F(RecordsDb, ANumberBelowTheKeptRowsOfATableRefusesTheSave) {
   EXPECT_EQ(stored(1, "rootProcessX"), saved);
 }
 
+// The job cannot be collected: the save says why, stores nothing and
+// reports failure, so a load after it loads nothing and a close stays open.
+TEST_F(RecordsDb, AJobThatCannotBeCollectedIsToldAndNotSaved) {
+  session.user().answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  struct Case {
+    const char* sheet;
+    const char* cell;
+    Value value;
+    std::string reason;
+  } cases[] = {
+      {kSetup, "M2", Value::text("T9"), "選択された工具「T9」が工具リストにありません。"},
+      {kDb, "C3", Value::text("yesterday"), std::string(kDb) + " のセル C3 の「yesterday」は日付として読めません。"},
+      {kDb, "C4", Value::text("2024/13/1"), std::string(kDb) + " のセル C4 の「2024/13/1」は日付として読めません。"},
+      {kHob, "C6", Value::text("2mm"), std::string(kHob) + " のセル C6 の「2mm」は数値ではありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    auto& sheet = *session.sheet(c.sheet);
+    const Value before = sheet.cell(c.cell);
+    sheet.put(c.cell, c.value);
+    session.user().clearRecords();
+    session.user().answer(model::kAnswerOk);
+    session.clearDebugLines();
+    EXPECT_EQ(save(), Value::boolean(false));
+    const std::string message = "現在のデータを保存できません。\r\n" + c.reason + "\r\n処理を中止します。";
+    EXPECT_EQ(prompts(), std::vector<std::string>{message});
+    EXPECT_EQ(session.debugLines(), std::vector<std::string>{message});
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(session.user().unexpected(), std::vector<std::string>{});
+    sheet.put(c.cell, before);
+  }
+}
+
 TEST_F(RecordsDb, StoredNullTextsCompareAsEmpty) {
   const double t = dateSerial(2024, 5, 1, 8, 0, 0);
   runSql(
