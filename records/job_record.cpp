@@ -213,9 +213,13 @@ double toDateSerial(const Value& v) {
         ok = true;
       }
     }
-    if (ok && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 &&
-        s < 60) {
-      return dateSerial(y, mo, d, h, mi, s);
+    if (ok && y >= 100 && y <= 9999 && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h >= 0 && h < 24 &&
+        mi >= 0 && mi < 60 && s >= 0 && s < 60) {
+      // A day the month does not have (2024/2/30) is no date; it must not
+      // become a day of the next month.
+      const double serial = dateSerial(y, mo, d, h, mi, s);
+      const CivilDate day = civilDateOf(serial);
+      if (day.year == y && day.month == mo && day.day == d) return serial;
     }
   }
   fail(ErrorNumber::TypeMismatch, "「" + t + "」は日付として読めません。");

@@ -76,7 +76,10 @@ TEST(JoinedValues, HeaderDatesReadFromValuesAndTexts) {
   EXPECT_EQ(toDateSerial(Value::text("2024/05/01 13:04:05")), d);
   EXPECT_EQ(toDateSerial(Value::text("2024/5/1")), dateSerial(2024, 5, 1));
   EXPECT_EQ(toDateSerial(Value::text("2024/5/1 13:04")), dateSerial(2024, 5, 1, 13, 4));
-  for (const char* bad : {"word", "2024/13/1", "2024/5/1 25:00", "2024/5/1 x"})
+  EXPECT_EQ(toDateSerial(Value::text("2024/2/29")), dateSerial(2024, 2, 29));
+  // Days the month does not have are no dates, not the first days of the next.
+  for (const char* bad :
+       {"word", "2024/13/1", "2024/5/1 25:00", "2024/5/1 x", "2024/02/30", "2023/2/29", "2024/4/31", "1900/2/29"})
     EXPECT_THROW(toDateSerial(Value::text(bad)), Failure) << bad;
 }
 
