@@ -161,18 +161,22 @@ void deleteSelectedRecord() {
     return;
   }
   msgBox("ID : " + idText + "を削除します。");
+  int deleted = 0;
   try {
     sqlText() = kDeleteById;
     const std::vector<Value> params = {Value::longValue(id)};
     traceStatement(sqlText(), params);
     ConnectionScope scope(false);
-    dbConnection().execute(sqlText(), params);
+    deleted = dbConnection().execute(sqlText(), params);
     scope.close(false);
   } catch (const Failure& f) {
     // The notice above announced the delete: say that it did not happen.
     reportDatabaseFailure("ID : " + idText + " を削除できませんでした。" + strings().crLf + f.what());
     endRun();
   }
+  // The notice announced a delete: a record that another workbook deleted
+  // since the list was shown is said to be gone, and the list shows why.
+  if (deleted == 0) msgBox("ID : " + idText + " は存在しません。" + strings().crLf + "削除するデータはありませんでした。");
   refreshRecordList();
   sortRecordList();
 }
