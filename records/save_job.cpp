@@ -85,14 +85,20 @@ void protectList(model::Worksheet& sheet) {
 
 }  // namespace
 
-bool confirmChangedKeyFields() {
+namespace {
+
+enum class KeyFields { Missing, Confirmed, Refused };
+
+// The stored row of the record's ID and the question when its key fields
+// changed. A No is told here and refuses the save.
+KeyFields checkKeyFields() {
   JobRecord& r = currentRecord();
   ConnectionScope scope(true);
   sqlText() = kSelectRecordById;
   dbRecordset().open(sqlText(), {idParameter(r)}, dbConnection());
-  bool found = false;
+  KeyFields result = KeyFields::Missing;
   if (!dbRecordset().eof()) {
-    found = true;
+    result = KeyFields::Confirmed;
     Recordset& rs = dbRecordset();
     std::string changed;
     if (storedText(rs.field("productionNum")) != r.productionNum) changed += "製造番号、";
@@ -108,12 +114,20 @@ bool confirmChangedKeyFields() {
                                 model::kMsgYesNoQuestion, std::string("確認"));
       if (answer != model::kAnswerYes) {
         msgBox("処理を中断します");
-        endRun();
+        result = KeyFields::Refused;
       }
     }
   }
   scope.close(true);
-  return found;
+  return result;
+}
+
+}  // namespace
+
+bool confirmChangedKeyFields() {
+  const KeyFields k = checkKeyFields();
+  if (k == KeyFields::Refused) endRun();
+  return k == KeyFields::Confirmed;
 }
 
 bool checkUpdateTime() {
@@ -199,14 +213,22 @@ void saveToDatabase(bool& ok) {
   const bool isNew = isNewRecord(r);
   std::optional<double> storedUpdateTime;
   if (!isNew) {
+    KeyFields keys = KeyFields::Missing;
     bool exists = false, current = false;
     storedUpdateTime = r.updateTime;
     try {
-      exists = confirmChangedKeyFields();
+      keys = checkKeyFields();
+      exists = keys == KeyFields::Confirmed;
       current = exists && checkUpdateTime();
     } catch (const Failure& f) {
       // The file cannot be opened or read: nothing was written.
       reportDatabaseFailure(f.what());
+      ok = false;
+      return;
+    }
+    // The user kept the stored key fields: refused like the checks below,
+    // so that a close stays open and a load loads nothing.
+    if (keys == KeyFields::Refused) {
       ok = false;
       return;
     }

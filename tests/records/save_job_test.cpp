@@ -153,7 +153,8 @@ TEST_F(RecordsDb, ChangedKeyFieldsAskBeforeOverwriting) {
   session.sheet(kHob)->put("C5", 31.0);
   db.put("C9", Value::text("changed"));
 
-  // No: nothing is saved and the whole run stops, so ok is not handed back.
+  // No: nothing is saved, and the save is refused as the other checks
+  // refuse it, so that its caller does not go on as after a save.
   session.user().clearRecords();
   session.user().answer(model::kAnswerNo).answer(model::kAnswerOk);
   std::vector<Value> args = {Value::boolean(true)};
@@ -164,7 +165,7 @@ TEST_F(RecordsDb, ChangedKeyFieldsAskBeforeOverwriting) {
   EXPECT_EQ(boxes[0].buttons, model::kMsgYesNoQuestion);
   EXPECT_EQ(boxes[0].title, std::optional<std::string>("確認"));
   EXPECT_EQ(boxes[1].prompt, "処理を中断します");
-  EXPECT_EQ(args[0], Value::boolean(true));
+  EXPECT_EQ(args[0], Value::boolean(false));
   EXPECT_EQ(stored(1, "partName"), Value::text("Pinion"));
   EXPECT_EQ(recordsState().connection, nullptr);
 
