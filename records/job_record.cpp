@@ -168,12 +168,20 @@ const JoinedField& joinedField(const std::string& column) {
   fail(ErrorNumber::InvalidCall, "no joined field " + column);
 }
 
+namespace {
+
+// The text a record keeps of a cell value.
+std::string recordText(const Value& v) {
+  return v.type() == ValueType::Double ? joinedNumberText(v.rawDouble()) : toText(v);
+}
+
+}  // namespace
+
 std::string joinValues(const std::vector<Value>& values) {
   std::string out;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i) out += ',';
-    out +=
-        values[i].type() == ValueType::Double ? joinedNumberText(values[i].rawDouble()) : toText(values[i]);
+    out += recordText(values[i]);
   }
   return out;
 }
@@ -245,7 +253,7 @@ void collectRecordData() {
   }
   std::string JobRecord::*texts[5] = {&JobRecord::productionNum, &JobRecord::customerName,
                                       &JobRecord::partName, &JobRecord::partNum, &JobRecord::comment};
-  for (int i = 0; i < 5; ++i) r.*texts[i] = toText(cell(*db, kHeaderTextCells[i]));
+  for (int i = 0; i < 5; ++i) r.*texts[i] = recordText(cell(*db, kHeaderTextCells[i]));
 
   auto hob = documentSheet(kHobGenerationSheetType);
   double JobRecord::*gear[4] = {&JobRecord::Z, &JobRecord::Mn, &JobRecord::Pa, &JobRecord::Beta};

@@ -172,6 +172,17 @@ TEST_F(CollectJob, SavedJobKeepsItsHeaderDatesExactly) {
   EXPECT_THROW(collectRecordData(), Failure);
 }
 
+TEST_F(CollectJob, HeaderNumbersKeepEveryDigitAsTheJoinedFieldsDo) {
+  db.put("C5", 0.1 + 0.2);                  // 17 digits
+  db.put("C6", 1234567890123456.0);         // 16 digits, in the exponent form from 1E+15
+  db.put("C8", Value::number(20));          // the default text when it reads back
+  collectRecordData();
+  const JobRecord& r = currentRecord();
+  EXPECT_EQ(r.productionNum, "0.30000000000000004");
+  EXPECT_EQ(r.customerName, "1.234567890123456E+15");
+  EXPECT_EQ(r.partNum, "20");
+}
+
 TEST_F(CollectJob, ToolLookupMatchesTheNameTextExactly) {
   struct Case {
     Value toolName;
