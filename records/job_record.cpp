@@ -200,6 +200,8 @@ std::vector<std::string> splitJoinedValues(const std::string& text) {
   }
 }
 
+Value cellTextValue(const std::string& text) { return Value::text(text.empty() ? text : "'" + text); }
+
 double toDateSerial(const Value& v) {
   if (v.type() != ValueType::String) return toDouble(v);  // Empty 0; numbers and dates as they are
   const std::string& t = v.rawText();

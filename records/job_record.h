@@ -104,6 +104,11 @@ std::string joinValues(const std::vector<Value>& values);
 // The pieces of a joined text, split at every ",".
 std::vector<std::string> splitJoinedValues(const std::string& text);
 
+// A text of the record as the value to write into a cell: the host reads a
+// written text as typed input ("007" becomes 7, "12-3" a date), and keeps
+// the text after a leading apostrophe as it is. "" leaves the cell empty.
+Value cellTextValue(const std::string& text);
+
 // A cell value as a date serial: Empty 0, a number or date itself, a text in
 // the form "yyyy/m/d", "yyyy/m/d h:mm" or "yyyy/m/d h:mm:ss", or a number's
 // text. Anything else fails.

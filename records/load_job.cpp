@@ -96,6 +96,14 @@ auto toldOnFailure(F&& work) {
   }
 }
 
+// A piece as the value to write. A number was joined in a form that reads
+// back as that number, so a piece that reads as one is written as typed
+// input and the cell takes the number; any other piece was a text, and is
+// written so that the cell keeps it as that text (not as a date, say).
+Value pieceValue(const std::string& piece) {
+  return parseNumber(piece) ? Value::text(piece) : cellTextValue(piece);
+}
+
 // How the pieces of a fixed-cell field reach their cells. While the sheet's
 // change handler sees the writes it must run once a cell, as for typed
 // input; otherwise the cells of a column that follow one another take one
@@ -107,7 +115,7 @@ void writeCells(model::Worksheet& sheet, const JoinedField& field, const std::ve
                 CellWrites how) {
   if (how == CellWrites::OneByOne) {
     for (std::size_t k = 0; k < field.cells.size(); ++k)
-      sheet.range(field.cells[k])->setValue(Value::text(pieces[k]));
+      sheet.range(field.cells[k])->setValue(pieceValue(pieces[k]));
     return;
   }
   // The cells in list order, a column at a time.
@@ -118,7 +126,7 @@ void writeCells(model::Worksheet& sheet, const JoinedField& field, const std::ve
     for (; k < field.cells.size(); ++k) {
       const auto [row, c] = model::cellPosition(field.cells[k]);
       if (c != column) break;
-      cells.emplace_back(row, Value::text(pieces[k]));
+      cells.emplace_back(row, pieceValue(pieces[k]));
     }
     model::writeColumnRuns(sheet, column, cells);
   }
@@ -135,7 +143,7 @@ void writeList(model::Worksheet& sheet, const JoinedField& field, const std::vec
     sheet.range(first + ":" + column + std::to_string(field.clearedDownTo))->clearContents();
   const int n = static_cast<int>(pieces.size());
   auto row = std::make_shared<Array2D>(1, 1, 1, n);
-  for (int k = 0; k < n; ++k) row->at(1, k + 1) = Value::text(pieces[k]);
+  for (int k = 0; k < n; ++k) row->at(1, k + 1) = pieceValue(pieces[k]);
   const std::string address = first + ":" + column + std::to_string(firstRow + n - 1);
   sheet.range(address)->setValue(application().worksheetFunction().transpose(Value::array(row)));
 }
@@ -178,12 +186,12 @@ bool toolListHolds(const std::string& toolName, const std::vector<std::string>& 
 void storeOldTool(model::Worksheet& setupSheet, const std::string& toolName,
                   const std::vector<std::string>& dimensions) {
   const std::string oldName = kOldToolPrefix + toolName;
-  setupSheet.range(kToolNameCell)->setValue(Value::text(oldName));
+  setupSheet.range(kToolNameCell)->setValue(cellTextValue(oldName));
   auto tools = documentSheet(kToolListSheetType);
   tools->unprotect();
-  tools->cells(kToolNameRow, kToolLastColumn)->setValue(Value::text(oldName));
+  tools->cells(kToolNameRow, kToolLastColumn)->setValue(cellTextValue(oldName));
   for (int i = 0; i < kToolSpecCount; ++i)
-    tools->cells(kToolFirstSpecRow + i, kToolLastColumn)->setValue(Value::text(dimensions[i]));
+    tools->cells(kToolFirstSpecRow + i, kToolLastColumn)->setValue(pieceValue(dimensions[i]));
   tools->protect();
 }
 
@@ -208,7 +216,7 @@ void loadSelectedRecord() {
   db->range(kIdCell)->setValue(job.keyAndDates[0]);
   db->range(kCreatedDateCell)->setValue(job.keyAndDates[1]);
   db->range(kUpdateTimeCell)->setValue(job.keyAndDates[2]);
-  for (int i = 0; i < 5; ++i) db->range(kHeaderTextCells[i])->setValue(Value::text(job.headerTexts[i]));
+  for (int i = 0; i < 5; ++i) db->range(kHeaderTextCells[i])->setValue(cellTextValue(job.headerTexts[i]));
   applyListProtection(*db);
 
   // Written with the events as they are: these are unlocked input cells, and
@@ -218,7 +226,7 @@ void loadSelectedRecord() {
   writeJoinedFields(*hob, kHobGenerationSheetType, job, CellWrites::OneByOne);
 
   auto setup = documentSheet(kSetupSheetType);
-  setup->range(kToolNameCell)->setValue(Value::text(job.toolName));
+  setup->range(kToolNameCell)->setValue(cellTextValue(job.toolName));
   if (!knownTool) storeOldTool(*setup, job.toolName, job.toolSpec);
 
   setup->unprotect();

@@ -10,6 +10,7 @@
 #include "host/runtime/failure.h"
 #include "host/runtime/run.h"
 #include "host/runtime/value.h"
+#include "records/job_record.h"
 #include "records/records_connection.h"
 
 namespace vel::records {
@@ -55,7 +56,7 @@ Value listCell(const Value& field, FieldKind kind) {
     case FieldKind::Date:
       return Value::date(toDouble(field));
     case FieldKind::Text:
-      return Value::text(toText(field));
+      return cellTextValue(toText(field));
   }
   return Value();
 }

@@ -253,6 +253,46 @@ TEST_F(LoadJob, AToolThatDiffersFromTheToolListBecomesAnOldToolInColumnN) {
   }
 }
 
+// The header texts and the tool name are texts in the record: the host
+// would read "007" as 7 and "12-3" as a date were they written as typed.
+TEST_F(LoadJob, StoredTextsComeBackAsTheTextsTheyAre) {
+  putTool(5, "", {});
+  sheet(kTools).put("E3", Value::text("'007"));
+  auto job = storedJob();
+  job["productionNum"] = Value::text("007");
+  job["customerName"] = Value::text("12-3");
+  job["partName"] = Value::text("");
+  job["partNum"] = Value::text("2024/5/1");
+  job["comment"] = Value::text("'quoted");
+  job["ToolName"] = Value::text("007");
+  // A joined piece that is no number was a text too (a number is always
+  // stored in a form that reads back as one): the program title C27.
+  auto program = splitJoinedValues(toText(job["makeProg"]));
+  program[15] = "12-3";
+  program[16] = "'A";
+  std::string joinedProgram;
+  for (const auto& piece : program) joinedProgram += (joinedProgram.empty() ? "" : ",") + piece;
+  job["makeProg"] = Value::text(joinedProgram);
+  store(job);
+  loadWithoutSave();
+  EXPECT_EQ(sheet(kNcSheet).cell("C27"), Value::text("12-3"));
+  EXPECT_EQ(sheet(kNcSheet).cell("F4"), Value::text("'A"));
+  EXPECT_EQ(sheet(kNcSheet).cell("C4"), Value::number(800));
+  auto& db = sheet(kDbSheet);
+  EXPECT_EQ(db.cell("C5"), Value::text("007"));
+  EXPECT_EQ(db.cell("C6"), Value::text("12-3"));
+  EXPECT_TRUE(db.cell("C7").isEmpty());
+  EXPECT_EQ(db.cell("C8"), Value::text("2024/5/1"));
+  EXPECT_EQ(db.cell("C9"), Value::text("'quoted"));
+  EXPECT_EQ(sheet(kSetup).cell("M2"), Value::text("007"));  // the tool of column E, as listed
+  EXPECT_EQ(sheet(kTools).cell("N3"), Value());
+  // The list shows them as texts too.
+  call("refreshRecordList");
+  EXPECT_EQ(db.cell("E14"), Value::text("007"));
+  EXPECT_EQ(db.cell("F14"), Value::text("12-3"));
+  EXPECT_EQ(db.cell("N14"), Value::text("007"));
+}
+
 TEST_F(LoadJob, TheDiagramSheetHandlerRunsForTheToolNameOnly) {
   // The path columns, the order cells of row 4 among them, are written with
   // the events off; only the tool name reaches the sheet's handler.
