@@ -82,6 +82,23 @@ class RecordsDb : public ::testing::Test {
     st.step();
     return toInt32(st.column(0));
   }
+  // A save refused with `message`, of a new job and of the stored job 1,
+  // whose comment C9 was changed: nothing reaches the database or the header.
+  void expectRefusedSave(const std::string& message) {
+    for (const Value& id : {Value(), Value::number(1)}) {
+      db.put("C2", id);
+      session.user().clearRecords();
+      session.user().answer(model::kAnswerOk);
+      session.clearDebugLines();
+      EXPECT_EQ(save(), Value::boolean(false));
+      EXPECT_EQ(prompts(), std::vector<std::string>{message});
+      EXPECT_TRUE(session.debugLines().empty());
+      EXPECT_EQ(rowCount(), 1);
+      EXPECT_EQ(stored(1, "comment"), Value::text(""));
+      EXPECT_EQ(db.cell("C2"), id);
+      EXPECT_EQ(session.user().unexpected(), std::vector<std::string>{});
+    }
+  }
   void runSql(const std::string& sql, const std::vector<Value>& params = {}) {
     Database d = Database::openExisting(file.string());
     d.execute(sql, params);
@@ -276,23 +293,9 @@ TEST_F(RecordsDb, ACommaInAJoinedCellRefusesTheSaveAndNamesTheCell) {
     auto& sheet = *session.sheet(c.sheet);
     const Value before = sheet.cell(c.cell);
     sheet.put(c.cell, Value::text("GEAR-1,REV-B"));
-    for (const Value& id : {Value(), Value::number(1)}) {
-      db.put("C2", id);
-      session.user().clearRecords();
-      session.user().answer(model::kAnswerOk);
-      session.clearDebugLines();
-      EXPECT_EQ(save(), Value::boolean(false));
-      EXPECT_EQ(prompts(),
-                (std::vector<std::string>{std::string(c.sheet) + " のセル " + c.cell +
-                                          " に「,」が含まれています。\r\n「,」を含む値はデータベースに"
-                                          "保存できません。\r\n処理を中止します。"}));
-      EXPECT_TRUE(session.debugLines().empty());
-      EXPECT_EQ(rowCount(), 1);
-      EXPECT_EQ(stored(1, "comment"), Value::text(""));
-      EXPECT_EQ(stored(1, "makeProg"), saved);
-      EXPECT_EQ(db.cell("C2"), id);
-      EXPECT_EQ(session.user().unexpected(), std::vector<std::string>{});
-    }
+    expectRefusedSave(std::string(c.sheet) + " のセル " + c.cell +
+                      " に「,」が含まれています。\r\n「,」を含む値はデータベースに保存できません。\r\n処理を中止します。");
+    EXPECT_EQ(stored(1, "makeProg"), saved);
     sheet.put(c.cell, before);
   }
   // A comma in a field of its own is stored as it is.
@@ -318,20 +321,9 @@ TEST_F(RecordsDb, ANumberBelowTheKeptRowsOfATableRefusesTheSave) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cell);
     setup.put(c.cell, 1.5);
-    for (const Value& id : {Value(), Value::number(1)}) {
-      db.put("C2", id);
-      session.user().clearRecords();
-      session.user().answer(model::kAnswerOk);
-      session.clearDebugLines();
-      EXPECT_EQ(save(), Value::boolean(false));
-      EXPECT_EQ(prompts(), (std::vector<std::string>{std::string(c.cell) +
-                                                     " の歯底オフセット座標はデータベースに保存されません。" +
-                                                     c.kept + " に入力してください。\r\n処理を中止します。"}));
-      EXPECT_TRUE(session.debugLines().empty());
-      EXPECT_EQ(rowCount(), 1);
-      EXPECT_EQ(stored(1, "comment"), Value::text(""));
-      EXPECT_EQ(db.cell("C2"), id);
-    }
+    expectRefusedSave(std::string(c.cell) + " の歯底オフセット座標はデータベースに保存されません。" + c.kept +
+                      " に入力してください。\r\n処理を中止します。");
+    EXPECT_EQ(stored(1, "rootProcessX"), saved);
     setup.put(c.cell, Value());
   }
   // Below the rows the run reads, and a text below the table, are no part
