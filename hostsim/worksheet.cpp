@@ -20,14 +20,16 @@ std::string numText(double x) { return numberText(x); }
 bool readField(const std::string& t, std::size_t& i, int& n, int maxDigits) {
   int digits = 0;
   n = 0;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9' && digits < maxDigits) n = n * 10 + (t[i++] - '0'), ++digits;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9' && digits < maxDigits)
+    n = n * 10 + (t[i++] - '0'), ++digits;
   return digits > 0 && (i == t.size() || t[i] < '0' || t[i] > '9');
 }
 
 // A typed time "h:mm" or "h:mm:ss" from `i` to the end, as a day fraction.
 std::optional<double> typedTime(const std::string& t, std::size_t i) {
   int h = 0, mi = 0, sec = 0;
-  if (!readField(t, i, h, 2) || i >= t.size() || t[i++] != ':' || !readField(t, i, mi, 2)) return std::nullopt;
+  if (!readField(t, i, h, 2) || i >= t.size() || t[i++] != ':' || !readField(t, i, mi, 2))
+    return std::nullopt;
   if (i < t.size() && (t[i++] != ':' || !readField(t, i, sec, 2))) return std::nullopt;
   if (i != t.size() || h > 23 || mi > 59 || sec > 59) return std::nullopt;
   return dateSerial(1899, 12, 30, h, mi, sec);

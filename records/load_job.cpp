@@ -52,8 +52,8 @@ Value cellField(const Value& v) { return v.type() == ValueType::Null ? Value() :
 void requirePieces(const char* column, const std::vector<std::string>& pieces, std::size_t count) {
   if (pieces.size() != count)
     fail(ErrorNumber::SubscriptRange, std::string("保存データの ") + column + " の値が " +
-                                          std::to_string(pieces.size()) + " 個です（" + std::to_string(count) +
-                                          " 個のはずです）。");
+                                          std::to_string(pieces.size()) + " 個です（" +
+                                          std::to_string(count) + " 個のはずです）。");
 }
 
 // Reads the record of `id` and checks that every cell the load writes gets a

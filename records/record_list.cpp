@@ -177,7 +177,8 @@ void deleteSelectedRecord() {
   }
   // The notice announced a delete: a record that another workbook deleted
   // since the list was shown is said to be gone, and the list shows why.
-  if (deleted == 0) msgBox("ID : " + idText + " は存在しません。" + strings().crLf + "削除するデータはありませんでした。");
+  if (deleted == 0)
+    msgBox("ID : " + idText + " は存在しません。" + strings().crLf + "削除するデータはありませんでした。");
   refreshRecordList();
   sortRecordList();
 }

@@ -185,8 +185,8 @@ void saveToDatabase(bool& ok) {
     // A job that cannot be collected (a tool the tool list lacks, a header
     // date or a gear number that is none) is not saved: the user is told
     // why, and the caller does not go on as after a save.
-    const std::string message =
-        std::string("現在のデータを保存できません。") + strings().crLf + f.what() + strings().crLf + "処理を中止します。";
+    const std::string message = std::string("現在のデータを保存できません。") + strings().crLf + f.what() +
+                                strings().crLf + "処理を中止します。";
     msgBox(message);
     debugPrint(message);
     ok = false;

@@ -144,7 +144,8 @@ std::optional<std::string> numberBelowKeptRows(model::Worksheet& setupSheet, int
 }
 
 std::string numberBelowKeptRowsMessage(const std::string& cell, int col) {
-  return cell + " の歯底オフセット座標はデータベースに保存されません。" + keptCells(col) + " に入力してください。";
+  return cell + " の歯底オフセット座標はデータベースに保存されません。" + keptCells(col) +
+         " に入力してください。";
 }
 
 }  // namespace root_offset_table

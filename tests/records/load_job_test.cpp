@@ -323,9 +323,9 @@ TEST_F(LoadJob, ARecordThatCannotBeLoadedWritesNothing) {
   // Pieces that do not fit the cells of their field: a value that held a
   // "," (or a field not written by a save) would land one cell off.
   const std::pair<const char*, std::string> misfits[] = {
-      {"rootProcessX", numbered(22, 400)},      {"roughProcessY", numbered(67, 700)},
-      {"HobGeneration", numbered(22, 1)},       {"rootProcess", "1,2,3,4"},
-      {"toolSpec", "0.5,0,20,5,30,10,1"},       {"roughProcessSetting", "0.5,0.2,3,外径"}};
+      {"rootProcessX", numbered(22, 400)}, {"roughProcessY", numbered(67, 700)},
+      {"HobGeneration", numbered(22, 1)},  {"rootProcess", "1,2,3,4"},
+      {"toolSpec", "0.5,0,20,5,30,10,1"},  {"roughProcessSetting", "0.5,0.2,3,外径"}};
   int misfitId = 20;
   for (const auto& [field, text] : misfits) {
     auto job = storedJob();
@@ -408,7 +408,8 @@ TEST_F(LoadJob, ASaveThatCannotCollectTheJobSaysWhyAndLoadsNothing) {
   call("loadSelectedRecord");
   ASSERT_EQ(boxes().size(), 2u);
   EXPECT_EQ(boxes()[1].prompt,
-            "現在のデータを保存できません。\r\n選択された工具「SC-9」が工具リストにありません。\r\n処理を中止します。");
+            "現在のデータを保存できません。\r\n選択された工具「SC-"
+            "9」が工具リストにありません。\r\n処理を中止します。");
   EXPECT_TRUE(sheet(kDbSheet).cell("C2").isEmpty());
   EXPECT_EQ(num(kHobSheet, "C5"), 31);
   EXPECT_EQ(num(kCoords, "C8"), 1.25);

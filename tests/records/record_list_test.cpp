@@ -243,9 +243,10 @@ TEST_F(RecordList, ADeleteOfARecordAlreadyGoneSaysSoAndListsAgain) {
   selectCell(kDbSheet, "B14");
   session.user().answer(model::kAnswerYes).answer(model::kAnswerOk).answer(model::kAnswerOk);
   session.call("deleteSelectedRecord");
-  EXPECT_EQ(prompts(), (std::vector<std::string>{
-                           "ID : 7を削除しようとしています。\r\n削除しても本当に大丈夫ですか？", "ID : 7を削除します。",
-                           "ID : 7 は存在しません。\r\n削除するデータはありませんでした。"}));
+  EXPECT_EQ(prompts(),
+            (std::vector<std::string>{"ID : 7を削除しようとしています。\r\n削除しても本当に大丈夫ですか？",
+                                      "ID : 7を削除します。",
+                                      "ID : 7 は存在しません。\r\n削除するデータはありませんでした。"}));
   EXPECT_EQ(storedCount(), 2);
   EXPECT_EQ(db().cell("B14"), Value::number(3));
   EXPECT_EQ(db().cell("B15"), Value::number(9));

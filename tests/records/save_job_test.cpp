@@ -293,8 +293,9 @@ TEST_F(RecordsDb, ACommaInAJoinedCellRefusesTheSaveAndNamesTheCell) {
     auto& sheet = *session.sheet(c.sheet);
     const Value before = sheet.cell(c.cell);
     sheet.put(c.cell, Value::text("GEAR-1,REV-B"));
-    expectRefusedSave(std::string(c.sheet) + " のセル " + c.cell +
-                      " に「,」が含まれています。\r\n「,」を含む値はデータベースに保存できません。\r\n処理を中止します。");
+    expectRefusedSave(
+        std::string(c.sheet) + " のセル " + c.cell +
+        " に「,」が含まれています。\r\n「,」を含む値はデータベースに保存できません。\r\n処理を中止します。");
     EXPECT_EQ(stored(1, "makeProg"), saved);
     sheet.put(c.cell, before);
   }
@@ -348,8 +349,10 @@ TEST_F(RecordsDb, AJobThatCannotBeCollectedIsToldAndNotSaved) {
     std::string reason;
   } cases[] = {
       {kSetup, "M2", Value::text("T9"), "選択された工具「T9」が工具リストにありません。"},
-      {kDb, "C3", Value::text("yesterday"), std::string(kDb) + " のセル C3 の「yesterday」は日付として読めません。"},
-      {kDb, "C4", Value::text("2024/13/1"), std::string(kDb) + " のセル C4 の「2024/13/1」は日付として読めません。"},
+      {kDb, "C3", Value::text("yesterday"),
+       std::string(kDb) + " のセル C3 の「yesterday」は日付として読めません。"},
+      {kDb, "C4", Value::text("2024/13/1"),
+       std::string(kDb) + " のセル C4 の「2024/13/1」は日付として読めません。"},
       {kHob, "C6", Value::text("2mm"), std::string(kHob) + " のセル C6 の「2mm」は数値ではありません。"},
   };
   for (const auto& c : cases) {
