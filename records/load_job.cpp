@@ -1,7 +1,9 @@
 // Loading a stored job. The joined fields of the record are split at ","
-// into text pieces; a cell that receives a piece converts it as typed input
-// (a numeric text becomes a number). Tool dimensions are millimetres and
-// degrees as the tool list holds them; they are only compared here.
+// into text pieces; a piece that reads as a number is written as typed
+// input and becomes that number, every other piece and the record's texts
+// are written so that the cell keeps the text. Tool dimensions are
+// millimetres and degrees as the tool list holds them; they are only
+// compared here.
 #include "records/load_job.h"
 
 #include <array>
