@@ -6,9 +6,11 @@
 // - Cells hold Empty, Double, String, Boolean, Date or an error value; an
 //   Integer or Long written is kept as Double.
 // - A text written as a value is stored as typed input: a text that reads as
-//   a plain decimal number ("0.00", "-1.5", "12", blanks around allowed) is
-//   stored as that number, "" leaves the cell empty, every other text is
-//   stored unchanged (no dates are recognised).
+//   a plain decimal number ("0.00", "-1.5", "007", blanks around allowed) is
+//   stored as that number; one that reads as a date or a time ("2024/5/1",
+//   "2024-5-1 13:04", "12-3" and "5/1" of the current year, "12:30") as that
+//   date; a text after a leading apostrophe as that text ("'007" keeps
+//   "007"); "" leaves the cell empty; every other text is stored unchanged.
 // - Every cell is locked by default. On a protected sheet a value write or
 //   ClearContents touching a locked cell fails and writes nothing; unlocked
 //   cells stay writable. Formatting (merge, alignment, Locked, widths and

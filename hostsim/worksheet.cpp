@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "host/runtime/convert.h"
 #include "hostsim/charts.h"
@@ -12,6 +14,61 @@ namespace vel::hostsim {
 namespace {
 
 std::string numText(double x) { return numberText(x); }
+
+// Reads the unsigned decimal at `i` into `n` (at most `maxDigits` digits);
+// false when there is none.
+bool readField(const std::string& t, std::size_t& i, int& n, int maxDigits) {
+  int digits = 0;
+  n = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9' && digits < maxDigits)
+    n = n * 10 + (t[i++] - '0'), ++digits;
+  return digits > 0 && (i == t.size() || t[i] < '0' || t[i] > '9');
+}
+
+// A typed time "h:mm" or "h:mm:ss" from `i` to the end, as a day fraction.
+std::optional<double> typedTime(const std::string& t, std::size_t i) {
+  int h = 0, mi = 0, sec = 0;
+  if (!readField(t, i, h, 2) || i >= t.size() || t[i++] != ':' || !readField(t, i, mi, 2))
+    return std::nullopt;
+  if (i < t.size() && (t[i++] != ':' || !readField(t, i, sec, 2))) return std::nullopt;
+  if (i != t.size() || h > 23 || mi > 59 || sec > 59) return std::nullopt;
+  return dateSerial(1899, 12, 30, h, mi, sec);
+}
+
+// The date (and time) a typed text stands for, as the host reads it:
+// "y/m/d" or "y-m-d" with a four-digit year, "m/d" or "m-d" of the current
+// year, either followed by a blank and a time, or a time alone. A day its
+// month does not have is no date.
+std::optional<double> typedDate(const std::string& text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  const std::string t = text.substr(b, e - b);
+  if (t.find_first_of("/-") == std::string::npos) return typedTime(t, 0);
+  std::size_t i = 0;
+  int f[3] = {0, 0, 0};
+  int count = 0;
+  char separator = 0;
+  while (count < 3 && readField(t, i, f[count], 4)) {
+    ++count;
+    if (i == t.size() || t[i] == ' ') break;
+    if ((t[i] != '/' && t[i] != '-') || (separator && t[i] != separator)) return std::nullopt;
+    separator = t[i++];
+  }
+  if (count < 2 || (i < t.size() && t[i] != ' ')) return std::nullopt;
+  int y = civilDateOf(nowSerial()).year, mo = f[0], d = f[1];
+  if (count == 3) {
+    if (f[0] < 1000) return std::nullopt;
+    y = f[0], mo = f[1], d = f[2];
+  }
+  if (mo < 1 || mo > 12 || d < 1 || d > 31) return std::nullopt;
+  const double day = dateSerial(y, mo, d);
+  if (civilDateOf(day).day != d) return std::nullopt;
+  if (i == t.size()) return day;
+  const auto time = typedTime(t, i + 1);
+  if (!time) return std::nullopt;
+  return day + *time;
+}
 
 // What a cell keeps of a written value (see the header: typed input).
 Value storedValue(const Value& v) {
@@ -27,8 +84,11 @@ Value storedValue(const Value& v) {
       return Value::number(x);
     }
     case ValueType::String: {
-      if (v.rawText().empty()) return Value();
-      if (auto n = parseNumber(v.rawText())) return Value::number(*n);
+      const std::string& t = v.rawText();
+      if (t.empty()) return Value();
+      if (t[0] == '\'') return Value::text(t.substr(1));  // kept as the text after the apostrophe
+      if (auto n = parseNumber(t)) return Value::number(*n);
+      if (auto d = typedDate(t)) return Value::date(*d);
       return v;
     }
     case ValueType::Date:

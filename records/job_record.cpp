@@ -8,6 +8,7 @@
 #include "host/model/cell_blocks.h"
 #include "host/model/model.h"
 #include "host/runtime/convert.h"
+#include "host/runtime/failure.h"
 #include "host/runtime/run.h"
 #include "records/records_state.h"
 #include "singlecutter/table_rows.h"
@@ -20,6 +21,7 @@ constexpr int kDatabaseSheet = 33;
 constexpr int kRootFirst = singlecutter::table_rows::kRootOffsetFirstRow;
 constexpr int kRootLast = singlecutter::table_rows::kRootTableLastKeptRow;
 constexpr int kRoughLast = singlecutter::table_rows::kRoughTableLastKeptRow;
+constexpr int kTableReadLast = singlecutter::table_rows::kRootOffsetLastReadRow;
 
 std::vector<std::string> columnCells(const std::string& column, const std::vector<int>& rows) {
   std::vector<std::string> cells;
@@ -45,15 +47,15 @@ std::vector<JoinedField> makeJoinedFields() {
       {"rootFinish", &JobRecord::rootFinish, kSetupSheetType, columnCells("D", rows), false},
       {"toothRough", &JobRecord::toothRough, kSetupSheetType, columnCells("E", rows), false},
       {"rootProcess", &JobRecord::rootProcess, kSetupSheetType, columnRun("G", 4, 6), true},
-      {"rootProcessX", &JobRecord::rootProcessX, kSetupSheetType, columnRun("G", kRootFirst, kRootLast),
-       true},
-      {"rootProcessY", &JobRecord::rootProcessY, kSetupSheetType, columnRun("H", kRootFirst, kRootLast),
-       true},
+      {"rootProcessX", &JobRecord::rootProcessX, kSetupSheetType, columnRun("G", kRootFirst, kRootLast), true,
+       kTableReadLast},
+      {"rootProcessY", &JobRecord::rootProcessY, kSetupSheetType, columnRun("H", kRootFirst, kRootLast), true,
+       kTableReadLast},
       {"roughProcess", &JobRecord::roughProcess, kSetupSheetType, columnRun("I", 4, 6), true},
       {"roughProcessX", &JobRecord::roughProcessX, kSetupSheetType, columnRun("I", kRootFirst, kRoughLast),
-       true},
+       true, kTableReadLast},
       {"roughProcessY", &JobRecord::roughProcessY, kSetupSheetType, columnRun("J", kRootFirst, kRoughLast),
-       true},
+       true, kTableReadLast},
       {"roughProcessSetting", &JobRecord::roughProcessSetting, kSettingsSheetType, columnRun("P", 3, 7),
        false},
       {"makeProg",
@@ -66,6 +68,25 @@ std::vector<JoinedField> makeJoinedFields() {
 }
 
 Value cell(model::Worksheet& sheet, const std::string& address) { return sheet.range(address)->value(); }
+
+// A cell the record needs as a date or a number; one that holds none is
+// named in the failure, which the save shows.
+double dateCell(model::Worksheet& sheet, const std::string& address) {
+  const Value v = cell(sheet, address);
+  try {
+    return toDateSerial(v);
+  } catch (const Failure&) {
+    fail(ErrorNumber::TypeMismatch,
+         sheet.name() + " のセル " + address + " の「" + toText(v) + "」は日付として読めません。");
+  }
+}
+double numberCell(model::Worksheet& sheet, const std::string& address) {
+  const Value v = cell(sheet, address);
+  if (v.isText() && !parseNumber(v.rawText()))
+    fail(ErrorNumber::TypeMismatch,
+         sheet.name() + " のセル " + address + " の「" + v.rawText() + "」は数値ではありません。");
+  return toDouble(v);
+}
 
 // The listed cells are fixed in advance, so the block that holds them all is
 // read in one call.
@@ -147,12 +168,20 @@ const JoinedField& joinedField(const std::string& column) {
   fail(ErrorNumber::InvalidCall, "no joined field " + column);
 }
 
+namespace {
+
+// The text a record keeps of a cell value.
+std::string recordText(const Value& v) {
+  return v.type() == ValueType::Double ? joinedNumberText(v.rawDouble()) : toText(v);
+}
+
+}  // namespace
+
 std::string joinValues(const std::vector<Value>& values) {
   std::string out;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i) out += ',';
-    out +=
-        values[i].type() == ValueType::Double ? joinedNumberText(values[i].rawDouble()) : toText(values[i]);
+    out += recordText(values[i]);
   }
   return out;
 }
@@ -170,6 +199,8 @@ std::vector<std::string> splitJoinedValues(const std::string& text) {
     start = comma + 1;
   }
 }
+
+Value cellTextValue(const std::string& text) { return Value::text(text.empty() ? text : "'" + text); }
 
 double toDateSerial(const Value& v) {
   if (v.type() != ValueType::String) return toDouble(v);  // Empty 0; numbers and dates as they are
@@ -192,9 +223,13 @@ double toDateSerial(const Value& v) {
         ok = true;
       }
     }
-    if (ok && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 &&
-        s < 60) {
-      return dateSerial(y, mo, d, h, mi, s);
+    if (ok && y >= 100 && y <= 9999 && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h >= 0 && h < 24 &&
+        mi >= 0 && mi < 60 && s >= 0 && s < 60) {
+      // A day the month does not have (2024/2/30) is no date; it must not
+      // become a day of the next month.
+      const double serial = dateSerial(y, mo, d, h, mi, s);
+      const CivilDate day = civilDateOf(serial);
+      if (day.year == y && day.month == mo && day.day == d) return serial;
     }
   }
   fail(ErrorNumber::TypeMismatch, "「" + t + "」は日付として読めません。");
@@ -215,16 +250,16 @@ void collectRecordData() {
     r.createdDate = nowSerial();
     r.updateTime = nowSerial();
   } else {
-    r.createdDate = toDateSerial(cell(*db, kCreatedDateCell));
-    r.updateTime = toDateSerial(cell(*db, kUpdateTimeCell));
+    r.createdDate = dateCell(*db, kCreatedDateCell);
+    r.updateTime = dateCell(*db, kUpdateTimeCell);
   }
   std::string JobRecord::*texts[5] = {&JobRecord::productionNum, &JobRecord::customerName,
                                       &JobRecord::partName, &JobRecord::partNum, &JobRecord::comment};
-  for (int i = 0; i < 5; ++i) r.*texts[i] = toText(cell(*db, kHeaderTextCells[i]));
+  for (int i = 0; i < 5; ++i) r.*texts[i] = recordText(cell(*db, kHeaderTextCells[i]));
 
   auto hob = documentSheet(kHobGenerationSheetType);
   double JobRecord::*gear[4] = {&JobRecord::Z, &JobRecord::Mn, &JobRecord::Pa, &JobRecord::Beta};
-  for (int i = 0; i < 4; ++i) r.*gear[i] = toDouble(cell(*hob, kGearDataCells[i]));
+  for (int i = 0; i < 4; ++i) r.*gear[i] = numberCell(*hob, kGearDataCells[i]);
   collectField("HobGeneration");
 
   auto setup = documentSheet(kSetupSheetType);

@@ -81,9 +81,13 @@ struct JoinedField {
   std::string JobRecord::*field;  // field of the record
   int sheetType;
   std::vector<std::string> cells;  // in list order
-  // Loading writes the pieces down from the first cell, one row each,
-  // however many there are (the process lists and the offset tables).
+  // Loading writes the pieces down from the first cell as one block (the
+  // process lists and the offset tables).
   bool listDownFromFirst;
+  // A root-offset table's column: loading empties it from the first cell
+  // down to this row (the last the run reads) before it writes the pieces,
+  // so no row of the job before stays below the record's. 0 for the others.
+  int clearedDownTo = 0;
 };
 // The twelve fixed-cell fields, in record order (HobGeneration, then
 // toothFinish .. makeProg). The collection reads these cells and loading
@@ -99,6 +103,11 @@ const std::vector<int>& pathColumnRows();
 std::string joinValues(const std::vector<Value>& values);
 // The pieces of a joined text, split at every ",".
 std::vector<std::string> splitJoinedValues(const std::string& text);
+
+// A text of the record as the value to write into a cell: the host reads a
+// written text as typed input ("007" becomes 7, "12-3" a date), and keeps
+// the text after a leading apostrophe as it is. "" leaves the cell empty.
+Value cellTextValue(const std::string& text);
 
 // A cell value as a date serial: Empty 0, a number or date itself, a text in
 // the form "yyyy/m/d", "yyyy/m/d h:mm" or "yyyy/m/d h:mm:ss", or a number's

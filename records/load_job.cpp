@@ -1,7 +1,9 @@
 // Loading a stored job. The joined fields of the record are split at ","
-// into text pieces; a cell that receives a piece converts it as typed input
-// (a numeric text becomes a number). Tool dimensions are millimetres and
-// degrees as the tool list holds them; they are only compared here.
+// into text pieces; a piece that reads as a number is written as typed
+// input and becomes that number, every other piece and the record's texts
+// are written so that the cell keeps the text. Tool dimensions are
+// millimetres and degrees as the tool list holds them; they are only
+// compared here.
 #include "records/load_job.h"
 
 #include <array>
@@ -47,18 +49,13 @@ std::string textField(const Value& v) {
 // A database null in a number or date field leaves the cell empty.
 Value cellField(const Value& v) { return v.type() == ValueType::Null ? Value() : v; }
 
+// Every field must give each of its cells one piece: fewer leave cells
+// without a value, more would move the values from a "," on one cell off.
 void requirePieces(const char* column, const std::vector<std::string>& pieces, std::size_t count) {
-  if (pieces.size() < count)
+  if (pieces.size() != count)
     fail(ErrorNumber::SubscriptRange, std::string("保存データの ") + column + " の値が " +
-                                          std::to_string(pieces.size()) + " 個しかありません（" +
-                                          std::to_string(count) + " 個必要です）。");
-}
-
-const std::vector<std::string>& piecesOf(const StoredJob& job, const std::string& column) {
-  const auto& fields = joinedFields();
-  for (std::size_t f = 0; f < fields.size(); ++f)
-    if (fields[f].column == column) return job.pieces[f];
-  fail(ErrorNumber::InvalidCall, "no joined field " + column);
+                                          std::to_string(pieces.size()) + " 個です（" +
+                                          std::to_string(count) + " 個のはずです）。");
 }
 
 // Reads the record of `id` and checks that every cell the load writes gets a
@@ -80,14 +77,11 @@ StoredJob readAndCheckStoredJob(int32_t id) {
   rs.close();
   scope.close(false);
 
-  requirePieces("toolSpec", job.toolSpec, kToolSpecCount);
   const auto& fields = joinedFields();
-  for (std::size_t f = 0; f < fields.size(); ++f)
-    if (!fields[f].listDownFromFirst) requirePieces(fields[f].column, job.pieces[f], fields[f].cells.size());
-  // The process table is as wide as toothFinish; the other two rows fill it.
-  const std::size_t width = piecesOf(job, "toothFinish").size();
-  requirePieces("rootFinish", piecesOf(job, "rootFinish"), width);
-  requirePieces("toothRough", piecesOf(job, "toothRough"), width);
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    requirePieces(fields[f].column, job.pieces[f], fields[f].cells.size());
+    if (f == 0) requirePieces("toolSpec", job.toolSpec, kToolSpecCount);  // its place in the record
+  }
   return job;
 }
 
@@ -104,6 +98,14 @@ auto toldOnFailure(F&& work) {
   }
 }
 
+// A piece as the value to write. A number was joined in a form that reads
+// back as that number, so a piece that reads as one is written as typed
+// input and the cell takes the number; any other piece was a text, and is
+// written so that the cell keeps it as that text (not as a date, say).
+Value pieceValue(const std::string& piece) {
+  return parseNumber(piece) ? Value::text(piece) : cellTextValue(piece);
+}
+
 // How the pieces of a fixed-cell field reach their cells. While the sheet's
 // change handler sees the writes it must run once a cell, as for typed
 // input; otherwise the cells of a column that follow one another take one
@@ -115,7 +117,7 @@ void writeCells(model::Worksheet& sheet, const JoinedField& field, const std::ve
                 CellWrites how) {
   if (how == CellWrites::OneByOne) {
     for (std::size_t k = 0; k < field.cells.size(); ++k)
-      sheet.range(field.cells[k])->setValue(Value::text(pieces[k]));
+      sheet.range(field.cells[k])->setValue(pieceValue(pieces[k]));
     return;
   }
   // The cells in list order, a column at a time.
@@ -126,22 +128,24 @@ void writeCells(model::Worksheet& sheet, const JoinedField& field, const std::ve
     for (; k < field.cells.size(); ++k) {
       const auto [row, c] = model::cellPosition(field.cells[k]);
       if (c != column) break;
-      cells.emplace_back(row, Value::text(pieces[k]));
+      cells.emplace_back(row, pieceValue(pieces[k]));
     }
     model::writeColumnRuns(sheet, column, cells);
   }
 }
 
-// A list: one block down from its first cell, one row per piece, however
-// many there are.
+// A list: one block down from its first cell, one row per piece. A table's
+// column is emptied down to the last row the run reads first.
 void writeList(model::Worksheet& sheet, const JoinedField& field, const std::vector<std::string>& pieces) {
   const std::string& first = field.cells.front();
   const std::size_t digits = first.find_first_of("0123456789");
   const std::string column = first.substr(0, digits);
   const int firstRow = std::stoi(first.substr(digits));
+  if (field.clearedDownTo != 0)
+    sheet.range(first + ":" + column + std::to_string(field.clearedDownTo))->clearContents();
   const int n = static_cast<int>(pieces.size());
   auto row = std::make_shared<Array2D>(1, 1, 1, n);
-  for (int k = 0; k < n; ++k) row->at(1, k + 1) = Value::text(pieces[k]);
+  for (int k = 0; k < n; ++k) row->at(1, k + 1) = pieceValue(pieces[k]);
   const std::string address = first + ":" + column + std::to_string(firstRow + n - 1);
   sheet.range(address)->setValue(application().worksheetFunction().transpose(Value::array(row)));
 }
@@ -184,12 +188,12 @@ bool toolListHolds(const std::string& toolName, const std::vector<std::string>& 
 void storeOldTool(model::Worksheet& setupSheet, const std::string& toolName,
                   const std::vector<std::string>& dimensions) {
   const std::string oldName = kOldToolPrefix + toolName;
-  setupSheet.range(kToolNameCell)->setValue(Value::text(oldName));
+  setupSheet.range(kToolNameCell)->setValue(cellTextValue(oldName));
   auto tools = documentSheet(kToolListSheetType);
   tools->unprotect();
-  tools->cells(kToolNameRow, kToolLastColumn)->setValue(Value::text(oldName));
+  tools->cells(kToolNameRow, kToolLastColumn)->setValue(cellTextValue(oldName));
   for (int i = 0; i < kToolSpecCount; ++i)
-    tools->cells(kToolFirstSpecRow + i, kToolLastColumn)->setValue(Value::text(dimensions[i]));
+    tools->cells(kToolFirstSpecRow + i, kToolLastColumn)->setValue(pieceValue(dimensions[i]));
   tools->protect();
 }
 
@@ -214,7 +218,7 @@ void loadSelectedRecord() {
   db->range(kIdCell)->setValue(job.keyAndDates[0]);
   db->range(kCreatedDateCell)->setValue(job.keyAndDates[1]);
   db->range(kUpdateTimeCell)->setValue(job.keyAndDates[2]);
-  for (int i = 0; i < 5; ++i) db->range(kHeaderTextCells[i])->setValue(Value::text(job.headerTexts[i]));
+  for (int i = 0; i < 5; ++i) db->range(kHeaderTextCells[i])->setValue(cellTextValue(job.headerTexts[i]));
   applyListProtection(*db);
 
   // Written with the events as they are: these are unlocked input cells, and
@@ -224,7 +228,7 @@ void loadSelectedRecord() {
   writeJoinedFields(*hob, kHobGenerationSheetType, job, CellWrites::OneByOne);
 
   auto setup = documentSheet(kSetupSheetType);
-  setup->range(kToolNameCell)->setValue(Value::text(job.toolName));
+  setup->range(kToolNameCell)->setValue(cellTextValue(job.toolName));
   if (!knownTool) storeOldTool(*setup, job.toolName, job.toolSpec);
 
   setup->unprotect();

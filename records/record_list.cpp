@@ -10,6 +10,7 @@
 #include "host/runtime/failure.h"
 #include "host/runtime/run.h"
 #include "host/runtime/value.h"
+#include "records/job_record.h"
 #include "records/records_connection.h"
 
 namespace vel::records {
@@ -55,7 +56,7 @@ Value listCell(const Value& field, FieldKind kind) {
     case FieldKind::Date:
       return Value::date(toDouble(field));
     case FieldKind::Text:
-      return Value::text(toText(field));
+      return cellTextValue(toText(field));
   }
   return Value();
 }
@@ -161,18 +162,23 @@ void deleteSelectedRecord() {
     return;
   }
   msgBox("ID : " + idText + "を削除します。");
+  int deleted = 0;
   try {
     sqlText() = kDeleteById;
     const std::vector<Value> params = {Value::longValue(id)};
     traceStatement(sqlText(), params);
     ConnectionScope scope(false);
-    dbConnection().execute(sqlText(), params);
+    deleted = dbConnection().execute(sqlText(), params);
     scope.close(false);
   } catch (const Failure& f) {
     // The notice above announced the delete: say that it did not happen.
     reportDatabaseFailure("ID : " + idText + " を削除できませんでした。" + strings().crLf + f.what());
     endRun();
   }
+  // The notice announced a delete: a record that another workbook deleted
+  // since the list was shown is said to be gone, and the list shows why.
+  if (deleted == 0)
+    msgBox("ID : " + idText + " は存在しません。" + strings().crLf + "削除するデータはありませんでした。");
   refreshRecordList();
   sortRecordList();
 }

@@ -12,6 +12,7 @@
 #include "records/job_record.h"
 #include "records/record_list.h"
 #include "records/records_connection.h"
+#include "singlecutter/single_cutter_inputs.h"
 
 namespace vel::records {
 
@@ -84,14 +85,20 @@ void protectList(model::Worksheet& sheet) {
 
 }  // namespace
 
-bool confirmChangedKeyFields() {
+namespace {
+
+enum class KeyFields { Missing, Confirmed, Refused };
+
+// The stored row of the record's ID and the question when its key fields
+// changed. A No is told here and refuses the save.
+KeyFields checkKeyFields() {
   JobRecord& r = currentRecord();
   ConnectionScope scope(true);
   sqlText() = kSelectRecordById;
   dbRecordset().open(sqlText(), {idParameter(r)}, dbConnection());
-  bool found = false;
+  KeyFields result = KeyFields::Missing;
   if (!dbRecordset().eof()) {
-    found = true;
+    result = KeyFields::Confirmed;
     Recordset& rs = dbRecordset();
     std::string changed;
     if (storedText(rs.field("productionNum")) != r.productionNum) changed += "製造番号、";
@@ -107,12 +114,20 @@ bool confirmChangedKeyFields() {
                                 model::kMsgYesNoQuestion, std::string("確認"));
       if (answer != model::kAnswerYes) {
         msgBox("処理を中断します");
-        endRun();
+        result = KeyFields::Refused;
       }
     }
   }
   scope.close(true);
-  return found;
+  return result;
+}
+
+}  // namespace
+
+bool confirmChangedKeyFields() {
+  const KeyFields k = checkKeyFields();
+  if (k == KeyFields::Refused) endRun();
+  return k == KeyFields::Confirmed;
 }
 
 bool checkUpdateTime() {
@@ -164,7 +179,19 @@ bool updateRecord(std::optional<double> storedUpdateTime) {
 }
 
 void saveToDatabase(bool& ok) {
-  collectRecordData();
+  try {
+    collectRecordData();
+  } catch (const Failure& f) {
+    // A job that cannot be collected (a tool the tool list lacks, a header
+    // date or a gear number that is none) is not saved: the user is told
+    // why, and the caller does not go on as after a save.
+    const std::string message = std::string("現在のデータを保存できません。") + strings().crLf + f.what() +
+                                strings().crLf + "処理を中止します。";
+    msgBox(message);
+    debugPrint(message);
+    ok = false;
+    return;
+  }
   JobRecord& r = currentRecord();
   if (const auto& cell = joinedCellWithComma()) {
     msgBox(cell->sheet + " のセル " + cell->address + " に「,」が含まれています。" + strings().crLf +
@@ -172,17 +199,36 @@ void saveToDatabase(bool& ok) {
     ok = false;
     return;
   }
+  // The record keeps the root-offset tables down to their last kept rows;
+  // a number below them would be lost without a word.
+  auto setup = documentSheet(kSetupSheetType);
+  for (int col : {singlecutter::setup_column::kRough1, singlecutter::setup_column::kRough2}) {
+    if (const auto cell = singlecutter::root_offset_table::numberBelowKeptRows(*setup, col)) {
+      msgBox(singlecutter::root_offset_table::numberBelowKeptRowsMessage(*cell, col) + strings().crLf +
+             "処理を中止します。");
+      ok = false;
+      return;
+    }
+  }
   const bool isNew = isNewRecord(r);
   std::optional<double> storedUpdateTime;
   if (!isNew) {
+    KeyFields keys = KeyFields::Missing;
     bool exists = false, current = false;
     storedUpdateTime = r.updateTime;
     try {
-      exists = confirmChangedKeyFields();
+      keys = checkKeyFields();
+      exists = keys == KeyFields::Confirmed;
       current = exists && checkUpdateTime();
     } catch (const Failure& f) {
       // The file cannot be opened or read: nothing was written.
       reportDatabaseFailure(f.what());
+      ok = false;
+      return;
+    }
+    // The user kept the stored key fields: refused like the checks below,
+    // so that a close stays open and a load loads nothing.
+    if (keys == KeyFields::Refused) {
       ok = false;
       return;
     }

@@ -7,11 +7,13 @@
 
 namespace vel::records {
 
-// ok: set by the caller to true; false when the save was refused or its
-// transaction failed (then nothing was stored).
+// ok: set by the caller to true; false when the save was refused (the
+// user's No to the key-field question among the refusals) or failed (then
+// nothing was stored).
 void saveToDatabase(bool& ok);
 // False when no row has the record's ID; true when the key fields are
-// unchanged or the user agrees to overwrite them; ends the run on No.
+// unchanged or the user agrees to overwrite them. This entry ends the run
+// on No; the save itself takes a No as a refusal.
 bool confirmChangedKeyFields();
 // True, after moving the record's update time to now, when the stored
 // update time equals the record's.

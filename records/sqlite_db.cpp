@@ -49,8 +49,12 @@ bool declaresDate(const char* declType) {
 }
 
 // SQLite takes the file name as UTF-8 on every system; on Windows it opens
-// the file through the wide API itself.
+// the file through the wide API itself. A name that SQLite would read as a
+// URI (which can open the file read-only or without its locks, or another
+// file) is no file name here.
 sqlite3* openHandle(const std::string& path, int flags) {
+  if (path.size() >= 5 && equalsNoCase(path.substr(0, 5), "file:"))
+    fail(ErrorNumber::HostCall, "データベースファイルのパスではありません（URI は使えません）: " + path);
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {

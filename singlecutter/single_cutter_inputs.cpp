@@ -7,7 +7,7 @@
 // integer rows rounded half to even into 16 bits, text rows as their text.
 #include "singlecutter/single_cutter_inputs.h"
 
-#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "gear/profile_shift.h"
@@ -87,29 +87,42 @@ void readFinishingSettings(SingleCutterState& s, model::Worksheet& setup, int co
   s.shiftCorrectionMode = textAt(setup, kShiftCorrectionMode, col);
 }
 
+// The first cell of `col` or `col` + 1 below row `lastKept` that holds a
+// number, row by row, among the rows of `block`.
+std::optional<std::string> firstNumberBelow(const model::CellBlock& block, int col, int lastKept) {
+  for (int r = lastKept + 1; r <= root_offset_table::kLastReadRow; ++r)
+    for (int c : {col, col + 1})
+      if (block.at(r, c).isNumeric()) return model::cellAddress(r, c);
+  return std::nullopt;
+}
+
 // The rough set-up's root offsets, read through the active sheet after the
-// set-up sheet is selected. n is the larger of the two columns' counts of
-// numbers, and that many rows are read from row 13 whatever lies between:
-// an empty cell in that stretch is a 0.
+// set-up sheet is selected. The table runs from row 13 to the last number
+// of either column; it must end within the rows a saved job keeps, and a
+// row of it with both cells empty is refused, since it would run as a pass
+// on the root circle. One empty cell of a row is a 0.
 void readRootOffsets(SingleCutterState& s, model::Worksheet& setup, int col) {
   using namespace root_offset_table;
   auto& app = application();
   setup.select();
   auto active = app.activeSheet();
-  auto& wf = app.worksheetFunction();
-  const auto column = [&](int c) {
-    return active->range(*active->cells(kFirstRow, c), *active->cells(kLastReadRow, c));
-  };
-  const double nX = wf.count(*column(col));
-  const double nY = wf.count(*column(col + 1));
-  const int n = static_cast<int>(std::max(nX, nY));
+  const model::CellBlock rows(*active, kFirstRow, col, kLastReadRow, col + 1);
+  const int lastKept = lastKeptRow(col);
+  if (const auto cell = firstNumberBelow(rows, col, lastKept)) refuse(numberBelowKeptRowsMessage(*cell, col));
+  int last = kFirstRow - 1;
+  for (int r = kFirstRow; r <= lastKept; ++r)
+    if (rows.at(r, col).isNumeric() || rows.at(r, col + 1).isNumeric()) last = r;
   // A list whose cells hold no number (a text passes the run command's
   // non-empty test) would leave a table without rows: refuse it as the run
   // command refuses an empty list.
-  if (n == 0) refuse("歯底オフセット座標を入力してください。");
+  if (last < kFirstRow) refuse("歯底オフセット座標を入力してください。");
+  for (int r = kFirstRow; r < last; ++r) {
+    if (rows.at(r, col).isEmpty() && rows.at(r, col + 1).isEmpty())
+      refuse(model::blockAddress(r, col, r, col + 1) + " が空欄です（歯底オフセット座標の " +
+             std::to_string(r - kFirstRow + 1) + " 行目）。");
+  }
+  const int n = last - kFirstRow + 1;
   s.rootOffsets = DoubleTable(0, n - 1, 1, 2);
-  // The n rows are fixed by now: one read.
-  const model::CellBlock rows(*active, kFirstRow, col, kFirstRow + n - 1, col + 1);
   for (int i = 0; i <= n - 1; ++i) {
     s.rootOffsets.at(i, 1) = toDouble(rows.at(kFirstRow + i, col));
     s.rootOffsets.at(i, 2) = toDouble(rows.at(kFirstRow + i, col + 1));
@@ -118,6 +131,24 @@ void readRootOffsets(SingleCutterState& s, model::Worksheet& setup, int col) {
 }
 
 }  // namespace
+
+namespace root_offset_table {
+
+std::string keptCells(int col) { return model::blockAddress(kFirstRow, col, lastKeptRow(col), col + 1); }
+
+std::optional<std::string> numberBelowKeptRows(model::Worksheet& setupSheet, int col) {
+  const int lastKept = lastKeptRow(col);
+  if (lastKept >= kLastReadRow) return std::nullopt;
+  const model::CellBlock below(setupSheet, lastKept + 1, col, kLastReadRow, col + 1);
+  return firstNumberBelow(below, col, lastKept);
+}
+
+std::string numberBelowKeptRowsMessage(const std::string& cell, int col) {
+  return cell + " の歯底オフセット座標はデータベースに保存されません。" + keptCells(col) +
+         " に入力してください。";
+}
+
+}  // namespace root_offset_table
 
 bool isFinishingColumn(int column) {
   return column == setup_column::kFinishing1 || column == setup_column::kFinishing2 ||

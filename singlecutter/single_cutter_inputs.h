@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
+#include "host/model/model.h"
 #include "host/runtime/value.h"
 #include "singlecutter/table_rows.h"
 
@@ -76,11 +79,27 @@ inline constexpr int kDimensionCount = 6;
 }  // namespace tool_table
 
 // The root-offset lists of the rough set-ups: X in the set-up column, Y in
-// the next, one row per pass from row 13. The calculation counts and reads
-// rows 13 to 113.
+// the next, one row per pass from row 13. The calculation looks at rows 13
+// to 113; the table is the rows from 13 down to the last number of either
+// column, and it must end within the rows a saved job keeps.
 namespace root_offset_table {
 inline constexpr int kFirstRow = table_rows::kRootOffsetFirstRow;
 inline constexpr int kLastReadRow = table_rows::kRootOffsetLastReadRow;
+// The last row of set-up column `col`'s table that a saved job keeps (a
+// column no job keeps is bounded by the rows the run reads).
+constexpr int lastKeptRow(int col) {
+  return col == setup_column::kRough1   ? table_rows::kRootTableLastKeptRow
+         : col == setup_column::kRough2 ? table_rows::kRoughTableLastKeptRow
+                                        : kLastReadRow;
+}
+// "G13:H33": the cells of that table a saved job keeps.
+std::string keptCells(int col);
+// The first cell below the kept rows (within the rows the run reads) of
+// `col` or `col` + 1 that holds a number, row by row: a job cannot keep
+// it, so neither the run nor the save takes a table with one.
+std::optional<std::string> numberBelowKeptRows(model::Worksheet& setupSheet, int col);
+// The refusal's first line for that cell.
+std::string numberBelowKeptRowsMessage(const std::string& cell, int col);
 }  // namespace root_offset_table
 
 // convertToPressureAngle takes the module and the helix angle of a gear

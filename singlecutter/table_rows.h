@@ -23,7 +23,8 @@ inline constexpr int kRootOffsetLastReadRow = 113;
 inline constexpr int kRootOffsetLastNcRow = kRootOffsetFirstRow + kMaxNcPasses - 1;
 
 // A saved job keeps the rough table (I:J) down to row 80 and the root
-// table (G:H) down to row 33.
+// table (G:H) down to row 33. The run refuses numbers below these rows
+// within the rows it reads, so a job runs only the table it keeps.
 inline constexpr int kRoughTableLastKeptRow = 80;
 inline constexpr int kRootTableLastKeptRow = 33;
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 
 namespace vel::hostsim {
@@ -58,6 +59,7 @@ TEST_F(HostWorkbook, TemplateHasTheTypedSheetsChartsAndStartState) {
 
 TEST_F(HostWorkbook, TextsAreStoredAsTypedInput) {
   hob->unprotect();
+  const int thisYear = civilDateOf(nowSerial()).year;
   struct Case {
     Value written;
     Value stored;
@@ -69,7 +71,24 @@ TEST_F(HostWorkbook, TextsAreStoredAsTypedInput) {
       {Value::text(""), Value()},
       {Value::text("OBD"), Value::text("OBD")},
       {Value::text("1.2.3"), Value::text("1.2.3")},
-      {Value::text("2024/5/1"), Value::text("2024/5/1")},
+      {Value::text("007"), Value::number(7)},
+      // Texts that read as dates or times become dates, as typed.
+      {Value::text("2024/5/1"), Value::date(dateSerial(2024, 5, 1))},
+      {Value::text("2024-5-1 13:04"), Value::date(dateSerial(2024, 5, 1, 13, 4))},
+      {Value::text("2024/05/01 13:04:05"), Value::date(dateSerial(2024, 5, 1, 13, 4, 5))},
+      {Value::text("12-3"), Value::date(dateSerial(thisYear, 12, 3))},
+      {Value::text("2/29"), civilDateOf(dateSerial(thisYear, 3, 0)).day == 29
+                                ? Value::date(dateSerial(thisYear, 2, 29))
+                                : Value::text("2/29")},
+      {Value::text("12:30"), Value::date(dateSerial(1899, 12, 30, 12, 30))},
+      {Value::text("2024/2/30"), Value::text("2024/2/30")},
+      {Value::text("13-3"), Value::text("13-3")},
+      {Value::text("12-3-A"), Value::text("12-3-A")},
+      {Value::text("25:00"), Value::text("25:00")},
+      // A leading apostrophe keeps the rest as the text it is.
+      {Value::text("'007"), Value::text("007")},
+      {Value::text("'12-3"), Value::text("12-3")},
+      {Value::text("''x"), Value::text("'x")},
       {Value::integer(0), Value::number(0)},
       {Value::longValue(7), Value::number(7)},
       {Value::boolean(true), Value::boolean(true)},

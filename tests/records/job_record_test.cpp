@@ -76,7 +76,10 @@ TEST(JoinedValues, HeaderDatesReadFromValuesAndTexts) {
   EXPECT_EQ(toDateSerial(Value::text("2024/05/01 13:04:05")), d);
   EXPECT_EQ(toDateSerial(Value::text("2024/5/1")), dateSerial(2024, 5, 1));
   EXPECT_EQ(toDateSerial(Value::text("2024/5/1 13:04")), dateSerial(2024, 5, 1, 13, 4));
-  for (const char* bad : {"word", "2024/13/1", "2024/5/1 25:00", "2024/5/1 x"})
+  EXPECT_EQ(toDateSerial(Value::text("2024/2/29")), dateSerial(2024, 2, 29));
+  // Days the month does not have are no dates, not the first days of the next.
+  for (const char* bad : {"word", "2024/13/1", "2024/5/1 25:00", "2024/5/1 x", "2024/02/30", "2023/2/29",
+                          "2024/4/31", "1900/2/29"})
     EXPECT_THROW(toDateSerial(Value::text(bad)), Failure) << bad;
 }
 
@@ -167,6 +170,17 @@ TEST_F(CollectJob, SavedJobKeepsItsHeaderDatesExactly) {
 
   db.put("C4", Value::text("word"));
   EXPECT_THROW(collectRecordData(), Failure);
+}
+
+TEST_F(CollectJob, HeaderNumbersKeepEveryDigitAsTheJoinedFieldsDo) {
+  db.put("C5", 0.1 + 0.2);           // 17 digits
+  db.put("C6", 1234567890123456.0);  // 16 digits, in the exponent form from 1E+15
+  db.put("C8", Value::number(20));   // the default text when it reads back
+  collectRecordData();
+  const JobRecord& r = currentRecord();
+  EXPECT_EQ(r.productionNum, "0.30000000000000004");
+  EXPECT_EQ(r.customerName, "1.234567890123456E+15");
+  EXPECT_EQ(r.partNum, "20");
 }
 
 TEST_F(CollectJob, ToolLookupMatchesTheNameTextExactly) {

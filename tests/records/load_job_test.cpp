@@ -63,8 +63,9 @@ std::map<std::string, Value> storedJob() {
       {"rootFinish", Value::text(numbered(22, 200))},
       {"toothRough", Value::text(numbered(22, 300))},
       {"rootProcess", Value::text("1,2,3")},
-      {"rootProcessX", Value::text(numbered(21, 400))},
-      {"rootProcessY", Value::text(numbered(21, 500))},
+      // A root table of five rows, then its sixteen empty ones.
+      {"rootProcessX", Value::text(numbered(5, 400) + std::string(16, ','))},
+      {"rootProcessY", Value::text(numbered(5, 500) + std::string(16, ','))},
       {"roughProcess", Value::text("4,5,6")},
       {"roughProcessX", Value::text(numbered(68, 600))},
       {"roughProcessY", Value::text(numbered(68, 700))},
@@ -93,8 +94,11 @@ class LoadJob : public CutterWorkbook {
     sheet(kHobSheet).put("C5", Value::number(31));
     sheet(kHobSheet).put("C13", Value::number(70));
     sheet(kHobSheet).put("S11", Value());
-    sheet(kSetup).put("G34", Value::text("keep"));
-    sheet(kSetup).put("I81", Value::text("keep"));
+    // Longer tables than the record's: G13:H40 and I13:J90.
+    for (int row = 13; row <= 90; ++row)
+      for (int col = row <= 40 ? 7 : 9; col <= 10; ++col) sheet(kSetup).put(row, col, Value::number(row));
+    sheet(kSetup).put("G114", Value::text("keep"));
+    sheet(kSetup).put("J114", Value::text("keep"));
     sheet(kCoords).put("C8", Value::number(1.25));
     sheet(kDbSheet).put("B14", Value::number(7));
     sheet(kDbSheet).select();
@@ -165,13 +169,20 @@ TEST_F(LoadJob, RestoresEveryInputRecalculatesAndClearsTheResults) {
   EXPECT_EQ(num(kSetup, "E15"), 305);
   EXPECT_EQ(num(kSetup, "G6"), 3);
   EXPECT_EQ(num(kSetup, "G13"), 400);
-  EXPECT_EQ(num(kSetup, "G33"), 420);
-  EXPECT_EQ(num(kSetup, "H33"), 520);
+  EXPECT_EQ(num(kSetup, "G17"), 404);
+  EXPECT_EQ(num(kSetup, "H17"), 504);
   EXPECT_EQ(num(kSetup, "I4"), 4);
   EXPECT_EQ(num(kSetup, "I80"), 667);
   EXPECT_EQ(num(kSetup, "J80"), 767);
-  EXPECT_EQ(sheet(kSetup).cell("G34"), Value::text("keep"));
-  EXPECT_EQ(sheet(kSetup).cell("I81"), Value::text("keep"));
+  // Each table's whole area goes before the record's rows are written: the
+  // rows below them held the longer tables of the job before.
+  for (int row = 18; row <= 113; ++row)
+    for (int col = row <= 80 ? 7 : 9; col <= 10; ++col)
+      if (col <= 8 || row > 80) {
+        EXPECT_TRUE(sheet(kSetup).cell(row, col).isEmpty()) << row << ", " << col;
+      }
+  EXPECT_EQ(sheet(kSetup).cell("G114"), Value::text("keep"));
+  EXPECT_EQ(sheet(kSetup).cell("J114"), Value::text("keep"));
 
   EXPECT_EQ(num(kSettings, "P3"), 0.5);
   EXPECT_EQ(sheet(kSettings).cell("P6"), Value::text("外径"));
@@ -189,6 +200,11 @@ TEST_F(LoadJob, RestoresEveryInputRecalculatesAndClearsTheResults) {
   }
   EXPECT_TRUE(session.application().enableEvents());
   EXPECT_TRUE(session.application().screenUpdating());
+
+  // The rough set-up runs the five rows of the record.
+  call("readSingleCutterInputs", {Value::integer(7)});
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(state().rootOffsets.upper1(), 4);
 }
 
 TEST_F(LoadJob, AToolThatDiffersFromTheToolListBecomesAnOldToolInColumnN) {
@@ -237,6 +253,46 @@ TEST_F(LoadJob, AToolThatDiffersFromTheToolListBecomesAnOldToolInColumnN) {
   }
 }
 
+// The header texts and the tool name are texts in the record: the host
+// would read "007" as 7 and "12-3" as a date were they written as typed.
+TEST_F(LoadJob, StoredTextsComeBackAsTheTextsTheyAre) {
+  putTool(5, "", {});
+  sheet(kTools).put("E3", Value::text("'007"));
+  auto job = storedJob();
+  job["productionNum"] = Value::text("007");
+  job["customerName"] = Value::text("12-3");
+  job["partName"] = Value::text("");
+  job["partNum"] = Value::text("2024/5/1");
+  job["comment"] = Value::text("'quoted");
+  job["ToolName"] = Value::text("007");
+  // A joined piece that is no number was a text too (a number is always
+  // stored in a form that reads back as one): the program title C27.
+  auto program = splitJoinedValues(toText(job["makeProg"]));
+  program[15] = "12-3";
+  program[16] = "'A";
+  std::string joinedProgram;
+  for (const auto& piece : program) joinedProgram += (joinedProgram.empty() ? "" : ",") + piece;
+  job["makeProg"] = Value::text(joinedProgram);
+  store(job);
+  loadWithoutSave();
+  EXPECT_EQ(sheet(kNcSheet).cell("C27"), Value::text("12-3"));
+  EXPECT_EQ(sheet(kNcSheet).cell("F4"), Value::text("'A"));
+  EXPECT_EQ(sheet(kNcSheet).cell("C4"), Value::number(800));
+  auto& db = sheet(kDbSheet);
+  EXPECT_EQ(db.cell("C5"), Value::text("007"));
+  EXPECT_EQ(db.cell("C6"), Value::text("12-3"));
+  EXPECT_TRUE(db.cell("C7").isEmpty());
+  EXPECT_EQ(db.cell("C8"), Value::text("2024/5/1"));
+  EXPECT_EQ(db.cell("C9"), Value::text("'quoted"));
+  EXPECT_EQ(sheet(kSetup).cell("M2"), Value::text("007"));  // the tool of column E, as listed
+  EXPECT_EQ(sheet(kTools).cell("N3"), Value());
+  // The list shows them as texts too.
+  call("refreshRecordList");
+  EXPECT_EQ(db.cell("E14"), Value::text("007"));
+  EXPECT_EQ(db.cell("F14"), Value::text("12-3"));
+  EXPECT_EQ(db.cell("N14"), Value::text("007"));
+}
+
 TEST_F(LoadJob, TheDiagramSheetHandlerRunsForTheToolNameOnly) {
   // The path columns, the order cells of row 4 among them, are written with
   // the events off; only the tool name reaches the sheet's handler.
@@ -264,6 +320,19 @@ TEST_F(LoadJob, ARecordThatCannotBeLoadedWritesNothing) {
   store(narrowTable);
   // Column E of the tool list has no name, so an unnamed tool is compared
   // with its empty rows, and an empty stored dimension is no number.
+  // Pieces that do not fit the cells of their field: a value that held a
+  // "," (or a field not written by a save) would land one cell off.
+  const std::pair<const char*, std::string> misfits[] = {
+      {"rootProcessX", numbered(22, 400)}, {"roughProcessY", numbered(67, 700)},
+      {"HobGeneration", numbered(22, 1)},  {"rootProcess", "1,2,3,4"},
+      {"toolSpec", "0.5,0,20,5,30,10,1"},  {"roughProcessSetting", "0.5,0.2,3,外径"}};
+  int misfitId = 20;
+  for (const auto& [field, text] : misfits) {
+    auto job = storedJob();
+    job["ID"] = Value::longValue(misfitId++);
+    job[field] = Value::text(text);
+    store(job);
+  }
   auto unnamedTool = storedJob();
   unnamedTool["ID"] = Value::longValue(9);
   unnamedTool["ToolName"] = Value::text("");
@@ -274,7 +343,13 @@ TEST_F(LoadJob, ARecordThatCannotBeLoadedWritesNothing) {
     double id;
     const char* reason;  // what the user is told, after the failure notice
   } cases[] = {{"short NC settings", 7, "makeProg"},
-               {"process table wider than its rows", 8, "rootFinish"},
+               {"process table wider than its rows", 8, "toothFinish"},
+               {"a longer root table", 20, "rootProcessX の値が 22 個です（21 個のはずです）"},
+               {"a shorter rough table", 21, "roughProcessY の値が 67 個です（68 個のはずです）"},
+               {"longer hob data", 22, "HobGeneration"},
+               {"a longer process list", 23, "rootProcess の値が 4 個"},
+               {"a longer tool", 24, "toolSpec"},
+               {"shorter rough settings", 25, "roughProcessSetting"},
                {"unnamed tool without dimensions", 9, "工具諸元"},
                {"deleted record", 12, "ID : 12 は存在しません。"}};
   for (const auto& c : cases) {
@@ -326,8 +401,25 @@ TEST_F(LoadJob, NoSelectionAsksNothing) {
   EXPECT_EQ(num(kHobSheet, "C5"), 31);
 }
 
+TEST_F(LoadJob, ASaveThatCannotCollectTheJobSaysWhyAndLoadsNothing) {
+  store(storedJob());
+  sheet(kSetup).put("M2", Value::text("SC-9"));  // not in the tool list
+  session.user().answer(model::kAnswerYes).answer(model::kAnswerOk);
+  call("loadSelectedRecord");
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1].prompt,
+            "現在のデータを保存できません。\r\n選択された工具「SC-"
+            "9」が工具リストにありません。\r\n処理を中止します。");
+  EXPECT_TRUE(sheet(kDbSheet).cell("C2").isEmpty());
+  EXPECT_EQ(num(kHobSheet, "C5"), 31);
+  EXPECT_EQ(num(kCoords, "C8"), 1.25);
+}
+
 TEST_F(LoadJob, AFailingSaveLoadsNothing) {
   store(storedJob());
+  // Tables the save keeps.
+  sheet(kSetup).put("G34:H113", Value());
+  sheet(kSetup).put("I81:J113", Value());
   // The job on the sheets names a record that is not stored: the save refuses it.
   sheet(kDbSheet).put("C2", Value::number(99));
   session.user().answer(model::kAnswerYes);

@@ -233,6 +233,27 @@ TEST_F(RecordList, DeleteAfterYesTracesRemovesAndListsAgain) {
   EXPECT_EQ(db().cell("C5"), Value::text("P-3"));
 }
 
+TEST_F(RecordList, ADeleteOfARecordAlreadyGoneSaysSoAndListsAgain) {
+  fillThree();
+  session.call("refreshRecordList");
+  {
+    auto d = Database::openExisting(dbPath);  // another workbook deletes ID 7
+    d.execute("DELETE FROM ALL_DATA WHERE ID = 7");
+  }
+  selectCell(kDbSheet, "B14");
+  session.user().answer(model::kAnswerYes).answer(model::kAnswerOk).answer(model::kAnswerOk);
+  session.call("deleteSelectedRecord");
+  EXPECT_EQ(prompts(),
+            (std::vector<std::string>{"ID : 7を削除しようとしています。\r\n削除しても本当に大丈夫ですか？",
+                                      "ID : 7を削除します。",
+                                      "ID : 7 は存在しません。\r\n削除するデータはありませんでした。"}));
+  EXPECT_EQ(storedCount(), 2);
+  EXPECT_EQ(db().cell("B14"), Value::number(3));
+  EXPECT_EQ(db().cell("B15"), Value::number(9));
+  EXPECT_TRUE(db().cell("B16").isEmpty());
+  EXPECT_TRUE(session.user().unexpected().empty());
+}
+
 TEST_F(RecordList, DeleteAfterNoOnlySaysSo) {
   fillThree();
   session.call("refreshRecordList");

@@ -82,6 +82,23 @@ class RecordsDb : public ::testing::Test {
     st.step();
     return toInt32(st.column(0));
   }
+  // A save refused with `message`, of a new job and of the stored job 1,
+  // whose comment C9 was changed: nothing reaches the database or the header.
+  void expectRefusedSave(const std::string& message) {
+    for (const Value& id : {Value(), Value::number(1)}) {
+      db.put("C2", id);
+      session.user().clearRecords();
+      session.user().answer(model::kAnswerOk);
+      session.clearDebugLines();
+      EXPECT_EQ(save(), Value::boolean(false));
+      EXPECT_EQ(prompts(), std::vector<std::string>{message});
+      EXPECT_TRUE(session.debugLines().empty());
+      EXPECT_EQ(rowCount(), 1);
+      EXPECT_EQ(stored(1, "comment"), Value::text(""));
+      EXPECT_EQ(db.cell("C2"), id);
+      EXPECT_EQ(session.user().unexpected(), std::vector<std::string>{});
+    }
+  }
   void runSql(const std::string& sql, const std::vector<Value>& params = {}) {
     Database d = Database::openExisting(file.string());
     d.execute(sql, params);
@@ -153,7 +170,8 @@ TEST_F(RecordsDb, ChangedKeyFieldsAskBeforeOverwriting) {
   session.sheet(kHob)->put("C5", 31.0);
   db.put("C9", Value::text("changed"));
 
-  // No: nothing is saved and the whole run stops, so ok is not handed back.
+  // No: nothing is saved, and the save is refused as the other checks
+  // refuse it, so that its caller does not go on as after a save.
   session.user().clearRecords();
   session.user().answer(model::kAnswerNo).answer(model::kAnswerOk);
   std::vector<Value> args = {Value::boolean(true)};
@@ -164,7 +182,7 @@ TEST_F(RecordsDb, ChangedKeyFieldsAskBeforeOverwriting) {
   EXPECT_EQ(boxes[0].buttons, model::kMsgYesNoQuestion);
   EXPECT_EQ(boxes[0].title, std::optional<std::string>("確認"));
   EXPECT_EQ(boxes[1].prompt, "処理を中断します");
-  EXPECT_EQ(args[0], Value::boolean(true));
+  EXPECT_EQ(args[0], Value::boolean(false));
   EXPECT_EQ(stored(1, "partName"), Value::text("Pinion"));
   EXPECT_EQ(recordsState().connection, nullptr);
 
@@ -275,23 +293,10 @@ TEST_F(RecordsDb, ACommaInAJoinedCellRefusesTheSaveAndNamesTheCell) {
     auto& sheet = *session.sheet(c.sheet);
     const Value before = sheet.cell(c.cell);
     sheet.put(c.cell, Value::text("GEAR-1,REV-B"));
-    for (const Value& id : {Value(), Value::number(1)}) {
-      db.put("C2", id);
-      session.user().clearRecords();
-      session.user().answer(model::kAnswerOk);
-      session.clearDebugLines();
-      EXPECT_EQ(save(), Value::boolean(false));
-      EXPECT_EQ(prompts(),
-                (std::vector<std::string>{std::string(c.sheet) + " のセル " + c.cell +
-                                          " に「,」が含まれています。\r\n「,」を含む値はデータベースに"
-                                          "保存できません。\r\n処理を中止します。"}));
-      EXPECT_TRUE(session.debugLines().empty());
-      EXPECT_EQ(rowCount(), 1);
-      EXPECT_EQ(stored(1, "comment"), Value::text(""));
-      EXPECT_EQ(stored(1, "makeProg"), saved);
-      EXPECT_EQ(db.cell("C2"), id);
-      EXPECT_EQ(session.user().unexpected(), std::vector<std::string>{});
-    }
+    expectRefusedSave(
+        std::string(c.sheet) + " のセル " + c.cell +
+        " に「,」が含まれています。\r\n「,」を含む値はデータベースに保存できません。\r\n処理を中止します。");
+    EXPECT_EQ(stored(1, "makeProg"), saved);
     sheet.put(c.cell, before);
   }
   // A comma in a field of its own is stored as it is.
@@ -299,6 +304,73 @@ TEST_F(RecordsDb, ACommaInAJoinedCellRefusesTheSaveAndNamesTheCell) {
   session.user().answer(model::kAnswerOk);
   EXPECT_EQ(save(), Value::boolean(true));
   EXPECT_EQ(stored(1, "comment"), Value::text("one, two"));
+}
+
+// A job keeps G13:H33 and I13:J80 of its root-offset tables; the run reads
+// down to row 113. A number that the record cannot keep refuses the save,
+// naming the cell, so a saved job always runs as the one on the sheets.
+TEST_F(RecordsDb, ANumberBelowTheKeptRowsOfATableRefusesTheSave) {
+  auto& setup = *session.sheet(kSetup);
+  session.user().answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  const Value saved = stored(1, "rootProcessX");
+  db.put("C9", Value::text("not saved"));
+  struct Case {
+    const char* cell;
+    const char* kept;
+  } cases[] = {{"G34", "G13:H33"}, {"H113", "G13:H33"}, {"I81", "I13:J80"}, {"J100", "I13:J80"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    setup.put(c.cell, 1.5);
+    expectRefusedSave(std::string(c.cell) + " の歯底オフセット座標はデータベースに保存されません。" + c.kept +
+                      " に入力してください。\r\n処理を中止します。");
+    EXPECT_EQ(stored(1, "rootProcessX"), saved);
+    setup.put(c.cell, Value());
+  }
+  // Below the rows the run reads, and a text below the table, are no part
+  // of any table.
+  setup.put("G114", 1.5);
+  setup.put("H34", Value::text("memo"));
+  session.user().clearRecords();
+  session.user().answer(model::kAnswerOk);
+  EXPECT_EQ(save(), Value::boolean(true));
+  EXPECT_EQ(stored(1, "rootProcessX"), saved);
+}
+
+// The job cannot be collected: the save says why, stores nothing and
+// reports failure, so a load after it loads nothing and a close stays open.
+TEST_F(RecordsDb, AJobThatCannotBeCollectedIsToldAndNotSaved) {
+  session.user().answer(model::kAnswerOk);
+  ASSERT_EQ(save(), Value::boolean(true));
+  struct Case {
+    const char* sheet;
+    const char* cell;
+    Value value;
+    std::string reason;
+  } cases[] = {
+      {kSetup, "M2", Value::text("T9"), "選択された工具「T9」が工具リストにありません。"},
+      {kDb, "C3", Value::text("yesterday"),
+       std::string(kDb) + " のセル C3 の「yesterday」は日付として読めません。"},
+      {kDb, "C4", Value::text("2024/13/1"),
+       std::string(kDb) + " のセル C4 の「2024/13/1」は日付として読めません。"},
+      {kHob, "C6", Value::text("2mm"), std::string(kHob) + " のセル C6 の「2mm」は数値ではありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    auto& sheet = *session.sheet(c.sheet);
+    const Value before = sheet.cell(c.cell);
+    sheet.put(c.cell, c.value);
+    session.user().clearRecords();
+    session.user().answer(model::kAnswerOk);
+    session.clearDebugLines();
+    EXPECT_EQ(save(), Value::boolean(false));
+    const std::string message = "現在のデータを保存できません。\r\n" + c.reason + "\r\n処理を中止します。";
+    EXPECT_EQ(prompts(), std::vector<std::string>{message});
+    EXPECT_EQ(session.debugLines(), std::vector<std::string>{message});
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(session.user().unexpected(), std::vector<std::string>{});
+    sheet.put(c.cell, before);
+  }
 }
 
 TEST_F(RecordsDb, StoredNullTextsCompareAsEmpty) {
@@ -373,7 +445,9 @@ class UnopenableDatabase : public RecordsDb {
     return {{"missing file", (root / "missing.db").string(), "unable to open"},
             {"no database", text.string(), "not a database"},
             {"no ALL_DATA", other.string(), "ALL_DATA"},
-            {"empty R7", "", ""}};
+            {"empty R7", "", ""},
+            // SQLite would read a URI here: read-only, or without locks.
+            {"URI", "file:" + file.string() + "?mode=ro", "URI"}};
   }
   // The record of ID 1 is stored and listed in row 14, the job on the
   // sheets is that record, and the database sheet is under the list

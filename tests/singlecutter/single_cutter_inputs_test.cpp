@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gear/profile_shift.h"
 #include "host/runtime/convert.h"
@@ -250,17 +252,75 @@ TEST_F(SingleCutterInputs, RoughListsAreReadConsecutivelyFromRow13) {
     EXPECT_NEAR(s.rootOffsets.at(i, 2), want[i][1], 1e-15) << i;
   }
 
-  // A gap counts as (0, 0) and the last number falls outside the count.
+  // A column with a gap beside one without: the table reaches the last
+  // number of either column, the last X included.
   setup.put(13, 9, 1.0);
   setup.put(13, 10, 0.5);
+  setup.put(14, 10, 0.6);
   setup.put(15, 9, 3.0);
-  setup.put(15, 10, 0.7);
   readSetup(9);
-  ASSERT_EQ(s.rootOffsets.upper1(), 1);
-  EXPECT_EQ(s.rootOffsets.at(0, 1), 1);
-  EXPECT_EQ(s.rootOffsets.at(1, 1), 0);
-  EXPECT_EQ(s.rootOffsets.at(1, 2), 0);
+  ASSERT_EQ(s.rootOffsets.upper1(), 2);
+  const double rough[3][2] = {{1, 0.5}, {0, 0.6}, {3, 0}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(s.rootOffsets.at(i, 1), rough[i][0]) << i;
+    EXPECT_EQ(s.rootOffsets.at(i, 2), rough[i][1]) << i;
+  }
   EXPECT_TRUE(boxes().empty());
+}
+
+// What a rough set-up runs is what a saved job keeps of its table: numbers
+// below the rows a job keeps, and a blank row inside the table (which would
+// run as a pass on the root circle and push the last row out), are refused
+// with the cells named, before anything is read into the state.
+TEST_F(SingleCutterInputs, RoughListsOutsideTheKeptRowsOrWithABlankRowAreRefused) {
+  struct Case {
+    const char* name;
+    int col;
+    std::vector<std::pair<std::string, double>> cells;
+    std::string firstLine;  // "" when the list is read
+  } cases[] = {
+      {"root table one row too long",
+       7,
+       {{"G13", 1}, {"H13", 0.1}, {"G34", 2}, {"H34", 0.2}},
+       "G34 の歯底オフセット座標はデータベースに保存されません。G13:H33 に入力してください。"},
+      {"a Y below the root table",
+       7,
+       {{"G13", 1}, {"H40", 0.3}},
+       "H40 の歯底オフセット座標はデータベースに保存されません。G13:H33 に入力してください。"},
+      {"rough table one row too long",
+       9,
+       {{"I13", 1}, {"I81", 2}},
+       "I81 の歯底オフセット座標はデータベースに保存されません。I13:J80 に入力してください。"},
+      {"a number below the rows the run reads is not the table's", 7, {{"G13", 1}, {"G114", 2}}, ""},
+      {"rows down to 80 are the rough table's, blank ones too",
+       9,
+       {{"I13", 1}, {"I80", 2}, {"J80", 0.2}},
+       "I14:J14 が空欄です（歯底オフセット座標の 2 行目）。"},
+      {"a blank row inside the root table",
+       7,
+       {{"G13", 1}, {"H13", 0.1}, {"G15", 3}, {"H15", 0.3}},
+       "G14:H14 が空欄です（歯底オフセット座標の 2 行目）。"},
+      {"a full rough table", 9, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& setup = sheet(kSetup);
+    setup.put("G13:J200", Value());
+    if (c.cells.empty())
+      for (int r = 13; r <= 80; ++r) setup.put(r, 9, Value::number(r)), setup.put(r, 10, Value::number(0));
+    for (const auto& [a, v] : c.cells) setup.put(a, Value::number(v));
+    session.user().clearRecords();
+    state().rootOffsets = DoubleTable();
+    call("readSingleCutterInputs", {Value::integer(static_cast<int16_t>(c.col))});
+    if (c.firstLine.empty()) {
+      EXPECT_TRUE(boxes().empty());
+      EXPECT_FALSE(state().rootOffsets.empty());
+    } else {
+      expectOnlyMessage(c.firstLine, "計算を中止します。");
+      EXPECT_TRUE(state().rootOffsets.empty());
+    }
+  }
+  EXPECT_EQ(state().rootOffsets.upper1(), 67);
 }
 
 TEST_F(SingleCutterInputs, RoughListWithoutNumbersIsRefused) {

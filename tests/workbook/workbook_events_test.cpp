@@ -142,14 +142,14 @@ TEST_F(WorkbookEvents, SaveFailingBeforeItsTransactionKeepsTheWorkbookOpenAndSay
   EXPECT_EQ(rowCount(), 0);
 }
 
-TEST_F(WorkbookEvents, DecliningTheSavesKeyFieldQuestionEndsTheRunAndTheCloseGoesOn) {
+TEST_F(WorkbookEvents, DecliningTheSavesKeyFieldQuestionKeepsTheWorkbookOpen) {
   session.user().answer(model::kAnswerYes).answer(model::kAnswerOk);
   ASSERT_EQ(close(), Value::boolean(false));
   db.put("C5", Value::text("P-002"));  // a key field changed since the save
 
   session.user().clearRecords();
   session.user().answer(model::kAnswerYes).answer(model::kAnswerNo).answer(model::kAnswerOk);
-  EXPECT_EQ(close(), Value::boolean(false));
+  EXPECT_EQ(close(), Value::boolean(true));  // the job is not saved: the workbook stays open
   EXPECT_EQ(prompts().back(), "処理を中断します");
   EXPECT_TRUE(session.user().unexpected().empty());
 }
