@@ -90,7 +90,8 @@ class ToothThickness : public vel::entry::ClassObject {
   double ShiftToAllowance(double dx) const;
 
   double Involute(double a) const;         // a in radians
-  double InverseInvolute(double y) const;  // radians; fails after the step cap
+  // Radians, between -pi/2 and pi/2; fails where inverseInvoluteFrom does.
+  double InverseInvolute(double y) const;
 
   // Point lists for charts (transverse plane, origin at the gear centre,
   // y along the centre line of one tooth space).

@@ -91,6 +91,48 @@ TEST(InverseInvolute, FailsAtTheStepCapInsteadOfHanging) {
   }
 }
 
+// Only an angle between -pi/2 and pi/2 is a pressure angle; the double
+// nearest pi/2 still lies below it.
+bool onPrincipalBranch(double a) { return std::fabs(a) <= 1.5707963267948966; }
+
+TEST(InverseInvolute, AnswersTheRootBetweenMinusAndPlusARightAngleOrFails) {
+  // From just below pi/2 the steps for a negative involute run down through
+  // the flat inflection at 0, and some leap onto another branch of the
+  // tangent and settle on a root of tan a - a = v out there (-0.709... gave
+  // -2910.685, -0.0051 -4.4937, -0.2745 -7.7297). Their roots between -pi/2
+  // and pi/2, worked out apart (mpmath, 30 digits): -1.05519, -0.24623 and
+  // -0.83909.
+  for (double v : {-0.70927410044066075, -0.0051, -0.2745}) {
+    EXPECT_THROW(computeInverseInvolute(v), Failure) << v;
+    EXPECT_TRUE(isValueError(callEntry("computeInverseInvolute", {v}))) << v;
+  }
+  // Where the steps do reach the root of the principal branch, it stays the answer.
+  EXPECT_NEAR(computeInverseInvolute(-0.001), -0.14382602513773465, 1e-10);
+  EXPECT_NEAR(computeInverseInvolute(-0.10296405294550848), -0.63713310814221721, 1e-11);
+  EXPECT_NEAR(computeInverseInvolute(-0.3), -0.85884414224018320, 1e-11);
+  EXPECT_NEAR(computeInverseInvolute(-2.5), -1.3144020951305720, 1e-11);
+  // Every answer is a root on the principal branch; the rest fail.
+  std::vector<double> wrong;
+  for (int i = -3000; i <= 3000; ++i) {
+    const double v = i * 0.001;
+    try {
+      const double a = computeInverseInvolute(v);
+      if (!onPrincipalBranch(a) || !isRootOfInvolute(a, v)) wrong.push_back(v);
+    } catch (const Failure&) {
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first " << wrong.front();
+}
+
+TEST(InverseInvolute, NaNAndInfinitiesFail) {
+  // A NaN never passes the stopping test, and without a check the start
+  // value came back as the angle.
+  for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_THROW(computeInverseInvolute(v), Failure) << v;
+    EXPECT_TRUE(isValueError(callEntry("computeInverseInvolute", {v}))) << v;
+  }
+}
+
 TEST(BaseGeometry, SpurAndHelical) {
   EXPECT_EQ(computeTransversePressureAngle(20, 0), kDeg20);
   // Spur gear z 30, m 2: base diameter 60 cos 20°.
