@@ -86,6 +86,14 @@ double inverseInvoluteFrom(double start, double v) {
 
 double computeInverseInvolute(double v) { return inverseInvoluteFrom(div(kPi, 2.00001), v); }
 
+double ballCentreAngle(double v, double phi) {
+  // The test is on v as well: for an involute just below 0 the steps stop
+  // within the tolerance at a small positive angle.
+  if (!(v > 0 && phi > 0 && phi <= kBranchEnd))
+    fail(ErrorNumber::InvalidCall, "ball too small to reach the involute");
+  return phi;
+}
+
 double computeTransversePressureAngle(double an, double b) {
   return atan(div(vel::tan(degToRad(an)), vel::cos(degToRad(b))));
 }

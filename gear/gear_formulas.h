@@ -33,6 +33,11 @@ double computeInvolute(double a);
 // root, the step cap and a v that is not finite fail.
 double inverseInvoluteFrom(double start, double v);
 double computeInverseInvolute(double v);
+// The pressure angle phi at the centre of a measuring ball, the inverse
+// involute of v, passed through when it lies between 0 and pi/2. A ball too
+// small to reach the involute has its centre on or inside the base circle:
+// v is 0 or less, and so is the angle, which fails.
+double ballCentreAngle(double v, double phi);
 double computeTransversePressureAngle(double an, double b);
 double computeBaseDiameter(double z, double mn, double an, double b);
 double computeBaseHelixAngleRad(double z, double mn, double an, double b);

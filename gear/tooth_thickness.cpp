@@ -185,7 +185,7 @@ double ToothThickness::OverBallDiameter(double dp) const {
   const double shiftTerm = 2 * vel::tan(an) * NormalProfileShift();
   const double ballTerm = div(dp, mn * vel::cos(an)) - 0.5 * kPi;
   const double v = perTooth * (shiftTerm + ballTerm) + inv(TransversePressureAngle());
-  const double phi = InverseInvolute(v);
+  const double phi = ballCentreAngle(v, InverseInvolute(v));
   double m = div(z * mn * vel::cos(an), vel::cos(phi) * overBallBaseCosine()) + dp;
   // On an odd gear the two balls sit in spaces half a pitch off the line.
   if (hasOddTeeth()) m = (m - dp) * vel::cos(div(0.5 * kPi, z)) + dp;
