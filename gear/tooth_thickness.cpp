@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "gear/entry_args.h"
 #include "gear/gear_formulas.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
@@ -171,7 +172,7 @@ double ToothThickness::BaseSpaceAngleForBall(double L) const { return BaseSpaceA
 double ToothThickness::BaseSpaceAngleForBall(const Value& L) const {
   const double psi = BaseSpaceAngle();
   const double bb = BaseHelixAngle();
-  const double cut = div(toDouble(L) * vel::tan(bb) * vel::sin(bb), 0.5 * BaseDiameter());
+  const double cut = div(finiteNumber(L) * vel::tan(bb) * vel::sin(bb), 0.5 * BaseDiameter());
   return div((psi - cut) * 180, kPi);
 }
 

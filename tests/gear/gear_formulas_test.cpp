@@ -196,5 +196,76 @@ TEST(Entries, BadArgumentsGiveValueError) {
   EXPECT_TRUE(isValueError(callEntry("computeLead", {1e300, 1e300, 30.0})));
 }
 
+TEST(Entries, NaNAndInfinitiesInAnyNumberArgumentGiveValueError) {
+  // One ordinary call of every worksheet function of the gear modules; each
+  // number in it is replaced in turn. Comparisons and branches carried many
+  // of them to a finite answer: computeLeadRotationAngle(0, 0, NaN) gave 0,
+  // computeOverBallDiameter(2, 0.3, 0, 15, 3.5, -inf) 79093.17 and
+  // computeShiftFromToothThickness with an infinite module -45.0.
+  struct Row {
+    const char* entry;
+    std::vector<Value> args;
+  };
+  const std::vector<Row> rows = {
+      {"computeArcCos", {0.5}},
+      {"computeArcSin", {0.5}},
+      {"computeInvolute", {0.3}},
+      {"computeInverseInvolute", {0.015}},
+      {"computeTransversePressureAngle", {20.0, 15.0}},
+      {"computeBaseDiameter", {31.0, 2.0, 20.0, 15.0}},
+      {"computeBaseHelixAngleRad", {31.0, 2.0, 20.0, 15.0}},
+      {"computeBaseHelixAngleDeg", {20.0, 15.0}},
+      {"scaleByBaseFactor", {62.0, 20.0, 15.0}},
+      {"computeLead", {31.0, 2.0, 15.0}},
+      {"computeLeadWithDeviation", {31.0, 2.0, 0.0, 20.0, 0.01, "RH"}},
+      {"computeLeadRotationAngle", {0.0, 0.0, 10.0}},
+      {"computeMaxTipRadius", {"あり", 0.4, 3.2, 20.0, 0.1}},
+      {"computeTipRadiusHeight", {20.0, 0.4}},
+      {"computeProtuberanceOffset", {20.0, 0.1, 0.4, 2.0}},
+      {"computeProtuberanceHeight", {20.0, 0.1, 0.4, 2.0}},
+      {"computePointedTipHeight", {"あり", 2.0, 20.0, 0.5, 3.14, 1.2, 10.0}},
+      {"computeFlankIntersection", {2.0, 20.0, 0.6, 3.0, 3.0, 12.0}},
+      {"computeRadialShiftBetweenSpecs", {31.0, 2.0, 20.0, 15.0, "OBD", 66.9, 67.0, 3.5, 25.0, "あり"}},
+      {"computeHalfAngleBetweenSpecs", {31.0, 2.0, 20.0, 15.0, "OBD", 66.9, 67.0, 3.5}},
+      {"computeTransversePressureAngleDeg", {2.0, 20.0, 15.0, 25.0, "あり"}},
+      {"computeRadiusFromChordAndSagitta", {2.0, 20.0, 15.0, 0.6, 8.0}},
+      {"computeSagitta", {5.0, 8.0}},
+      {"computeLineOffset", {99.0, 20.0, 30.0, 1.0, 1.5, 2.5, "dy"}},
+      {"computeHelixOffset", {"RH", 0.5, 30.0, -10.0}},
+      {"computeLineIntersection", {0.0, 0.0, 4.0, 4.0, 4.0, 0.0, 0.0, 4.0, "X"}},
+      {"computeQuadraticRoot", {1.0, 0.0, -4.0, "plus"}},
+      {"computeCircleLineAngle", {10.0, -1.0, 5.0, 1.0, 5.0}},
+      {"computeShiftFromOverBall", {31.0, 2.0, 20.0, 15.0, 67.0, 3.5}},
+      {"computeOverBallDiameter", {31.0, 2.0, 20.0, 15.0, 3.5, 0.3}},
+      {"computeShiftFromSpan", {31.0, 2.0, 20.0, 15.0, 21.7, 4.0}},
+      {"computeSpanMeasurement", {31.0, 2.0, 20.0, 15.0, 4.0, 0.3}},
+      {"computeSpanTeethNumber", {31.0, 20.0, 15.0, 0.3}},
+      {"computeToothThickness", {31.0, 2.0, 20.0, 15.0, 0.3}},
+      {"computeShiftFromToothThickness", {31.0, 2.0, 20.0, 15.0, 3.5}},
+      {"computeShiftByMethod", {31.0, 2.0, 20.0, 15.0, 0.3, 0.0, "歯直転位係数"}},
+      {"convertOddOverBallToEven", {30.0, 64.9, 3.5}},
+      {"convertEvenOverBallToOdd", {30.0, 64.9, 3.5}},
+      {"computeBallContactDiameter", {31.0, 2.0, 20.0, 15.0, 67.0, 3.5}},
+      {"computeBaseSpaceWidthAngle", {31.0, 20.0, 15.0, 0.3}},
+      {"computeToothThicknessAtDiameter", {31.0, 2.0, 20.0, 15.0, 0.3, 64.0}},
+      {"convertToPressureAngle", {2.0, 20.0, 15.0, 25.0, "xn", 0.3, 31.0}},
+      {"divideByModuleSinTransverseAngle", {2.0, 20.0, 15.0, 0.1}},
+      {"computeSinTransverseProduct", {2.0, 20.0, 15.0, 0.1}},
+      {"computeSinProduct", {2.0, 20.0, 0.1}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.entry);
+    ASSERT_FALSE(callEntry(r.entry, r.args).isError());
+    for (std::size_t i = 0; i < r.args.size(); ++i) {
+      if (r.args[i].type() != ValueType::Double) continue;
+      for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        std::vector<Value> args = r.args;
+        args[i] = Value::number(bad);
+        EXPECT_TRUE(isValueError(callEntry(r.entry, args))) << "argument " << i << " " << bad;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vel::gear

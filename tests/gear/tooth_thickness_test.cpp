@@ -437,6 +437,29 @@ TEST(ToothThicknessEntries, PropertiesAndMembersThroughTheHandle) {
   EXPECT_EQ(tt.get("ToothCentreLinePoints", {60.0}), Value::error());
 }
 
+TEST(ToothThicknessEntries, NaNAndInfinitiesGiveNoNumber) {
+  Instance tt("ToothThickness");
+  tt.let("NumberOfTeeth", 30.0);
+  tt.let("NormalModule", 2.0);
+  tt.let("NormalPressureAngle", 20.0);
+  tt.let("ThicknessKind", Value::text(kNormal));
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    SCOPED_TRACE(bad);
+    // As an argument.
+    tt.let("ThicknessValue", 0.0);
+    for (const char* member : {"InverseInvolute", "OverBallDiameter", "ThicknessAtDiameter", "Involute",
+                               "BaseSpaceAngleForBall", "CirclePoints"})
+      EXPECT_EQ(tt.get(member, {bad}), Value::error()) << member;
+    EXPECT_TRUE(std::isnan(tt.get("ShiftToAllowance", {bad}).rawDouble()));
+    // Stored in a property, as a let does without looking: the inverse
+    // involute of a NaN gave back its start value, and the over-ball
+    // diameter a number of some 7 metres.
+    tt.let("ThicknessValue", bad);
+    EXPECT_EQ(tt.get("OverBallDiameter", {3.5}), Value::error());
+    EXPECT_EQ(tt.get("BallCirclePoints", {3.5}), Value::error());
+  }
+}
+
 TEST(ToothThicknessEntries, EveryMemberHasItsEntryInThePublishedOrder) {
   // The class's rows of the entry table, in table order, with their kinds:
   // the seven lets, the seven gets, then the derived members.
