@@ -30,9 +30,10 @@ namespace {
 // pressure angles; the next double lies beyond pi/2.
 constexpr double kBranchEnd = 1.5707963267948966;
 
-// True when the root of tan a - a = v lies within two ulps of a, the
-// stopping tolerance included. The involute rises with the angle on every
-// branch, so the angles two ulps down and up must bracket v.
+// True when the root of tan a - a = v lies within two ulps of a, an angle
+// on the principal branch, the stopping tolerance included. The involute
+// rises with the angle, so the angles two ulps down and up (kept on the
+// branch) must bracket v.
 bool holdsTheRoot(double a, double v) {
   double below = a, above = a;
   for (int i = 0; i < 2; ++i) {
@@ -75,8 +76,9 @@ double inverseInvoluteFrom(double start, double v) {
     // if the root lies there at all; a loop anywhere else is no answer.
     visited[static_cast<std::size_t>(steps - 1)] = a;
     if (std::find(visited.begin(), visited.begin() + steps, next) != visited.begin() + steps) {
-      if (!holdsTheRoot(next, v)) fail(ErrorNumber::InvalidCall, "inverse involute goes round without a root");
-      return onPrincipalBranch(next);
+      const double angle = onPrincipalBranch(next);
+      if (!holdsTheRoot(angle, v)) fail(ErrorNumber::InvalidCall, "inverse involute goes round without a root");
+      return angle;
     }
     a = next;
     f = vel::tan(a) - a - v;
@@ -87,8 +89,8 @@ double inverseInvoluteFrom(double start, double v) {
 double computeInverseInvolute(double v) { return inverseInvoluteFrom(div(kPi, 2.00001), v); }
 
 double ballCentreAngle(double v, double phi) {
-  // The test is on v as well: for an involute just below 0 the steps stop
-  // within the tolerance at a small positive angle.
+  // The test is on v as well: for an involute of 0 or just below it the
+  // steps stop within the tolerance at a small positive angle (2.7e-4 for 0).
   if (!(v > 0 && phi > 0 && phi <= kBranchEnd))
     fail(ErrorNumber::InvalidCall, "ball too small to reach the involute");
   return phi;
