@@ -453,7 +453,7 @@ TEST(ToothThicknessEntries, NaNAndInfinitiesGiveNoNumber) {
     EXPECT_TRUE(std::isnan(tt.get("ShiftToAllowance", {bad}).rawDouble()));
     // Stored in a property, as a let does without looking: the inverse
     // involute of a NaN gave back its start value, and the over-ball
-    // diameter a number of some 7 metres.
+    // diameter a number of some 7 km (7.18e6 mm).
     tt.let("ThicknessValue", bad);
     EXPECT_EQ(tt.get("OverBallDiameter", {3.5}), Value::error());
     EXPECT_EQ(tt.get("BallCirclePoints", {3.5}), Value::error());
