@@ -1,6 +1,9 @@
-// The gear modules whose entries the entry table lists.
+// The gear modules whose entries the entry table lists. Their rows read
+// number arguments with numberArg (gear/entry_args.h): a NaN or an infinity
+// is #VALUE!.
 #pragma once
 
+#include "gear/entry_args.h"
 #include "gear/gear_formulas.h"
 #include "gear/hob_rack_tip.h"
 #include "gear/plane_geometry.h"

@@ -23,7 +23,42 @@ double computeArcSin(double x) {
 
 double computeInvolute(double a) { return vel::tan(a) - a; }
 
+namespace {
+
+// The largest double below pi/2. Every angle up to it in magnitude lies on
+// the branch of the tangent between -pi/2 and pi/2, which alone holds
+// pressure angles; the next double lies beyond pi/2.
+constexpr double kBranchEnd = 1.5707963267948966;
+
+// True when the root of tan a - a = v lies within two ulps of a, an angle
+// on the principal branch, the stopping tolerance included. The involute
+// rises with the angle, so the angles two ulps down and up (kept on the
+// branch) must bracket v.
+bool holdsTheRoot(double a, double v) {
+  double below = a, above = a;
+  for (int i = 0; i < 2; ++i) {
+    below = std::nextafter(below, -HUGE_VAL);
+    above = std::nextafter(above, HUGE_VAL);
+  }
+  below = std::max(below, -kBranchEnd);
+  above = std::min(above, kBranchEnd);
+  return vel::tan(below) - below - v <= kInverseInvoluteTolerance &&
+         vel::tan(above) - above - v >= -kInverseInvoluteTolerance;
+}
+
+double onPrincipalBranch(double a) {
+  // From just below pi/2 the steps for a negative involute pass the flat
+  // inflection at 0 and can leap onto another branch, where they may settle
+  // on a root of tan a - a = v that is no angle of a gear.
+  if (std::fabs(a) > kBranchEnd) fail(ErrorNumber::InvalidCall, "inverse involute left the branch of its root");
+  return a;
+}
+
+}  // namespace
+
 double inverseInvoluteFrom(double start, double v) {
+  // A NaN never passes the stopping test: the start value would come back.
+  if (!std::isfinite(v)) fail(ErrorNumber::InvalidCall, "involute value is not a finite number");
   double a = start;
   double f = vel::tan(a) - a - v;
   // Every angle the steps have left, to see them go round in a loop.
@@ -37,16 +72,29 @@ double inverseInvoluteFrom(double start, double v) {
     // Near pi/2 one ulp of the angle moves tan a by more than the tolerance,
     // so the last steps can stand still or swap between a few neighbouring
     // doubles around the root. A step back onto an angle already reached
-    // would repeat forever: that angle is as close as double precision gets.
+    // would repeat forever: that angle is as close as double precision gets,
+    // if the root lies there at all; a loop anywhere else is no answer.
     visited[static_cast<std::size_t>(steps - 1)] = a;
-    if (std::find(visited.begin(), visited.begin() + steps, next) != visited.begin() + steps) return next;
+    if (std::find(visited.begin(), visited.begin() + steps, next) != visited.begin() + steps) {
+      const double angle = onPrincipalBranch(next);
+      if (!holdsTheRoot(angle, v)) fail(ErrorNumber::InvalidCall, "inverse involute goes round without a root");
+      return angle;
+    }
     a = next;
     f = vel::tan(a) - a - v;
   }
-  return a;
+  return onPrincipalBranch(a);
 }
 
 double computeInverseInvolute(double v) { return inverseInvoluteFrom(div(kPi, 2.00001), v); }
+
+double ballCentreAngle(double v, double phi) {
+  // The test is on v as well: for an involute of 0 or just below it the
+  // steps stop within the tolerance at a small positive angle (2.7e-4 for 0).
+  if (!(v > 0 && phi > 0 && phi <= kBranchEnd))
+    fail(ErrorNumber::InvalidCall, "ball too small to reach the involute");
+  return phi;
+}
 
 double computeTransversePressureAngle(double an, double b) {
   return atan(div(vel::tan(degToRad(an)), vel::cos(degToRad(b))));

@@ -27,10 +27,17 @@ double computeArcSin(double x);  // radians, 0..pi/2; arcsin|x|
 double computeInvolute(double a);
 // Newton's method from `start` on tan a - a - v; stops at the tolerance or
 // when a step comes back to an angle already reached (the angle unchanged,
-// or a swap between neighbouring doubles) and gives that angle; fails after
-// the step cap.
+// or a swap between neighbouring doubles) and gives that angle if the root
+// lies within two ulps of it. The answer is an angle between -pi/2 and
+// pi/2; an angle on another branch of the tangent, a loop away from the
+// root, the step cap and a v that is not finite fail.
 double inverseInvoluteFrom(double start, double v);
 double computeInverseInvolute(double v);
+// The pressure angle phi at the centre of a measuring ball, the inverse
+// involute of v, passed through when it lies between 0 and pi/2. A ball too
+// small to reach the involute has its centre on or inside the base circle:
+// v is 0 or less, and so is the angle, which fails.
+double ballCentreAngle(double v, double phi);
 double computeTransversePressureAngle(double an, double b);
 double computeBaseDiameter(double z, double mn, double an, double b);
 double computeBaseHelixAngleRad(double z, double mn, double an, double b);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "gear/entry_args.h"
 #include "gear/gear_formulas.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
@@ -27,9 +28,9 @@ Value computeMaxTipRadius(const std::string& prot, const Value& h, double s, dou
   // Tip width; h enters only for the two switch texts.
   double w = 0;
   if (prot == kWithProtuberance) {
-    w = (s - 2 * toDouble(h) * vel::tan(aRad)) + 2 * div(pr, vel::cos(aRad));
+    w = (s - 2 * finiteNumber(h) * vel::tan(aRad)) + 2 * div(pr, vel::cos(aRad));
   } else if (prot == kWithoutProtuberance) {
-    w = s - 2 * toDouble(h) * vel::tan(aRad);
+    w = s - 2 * finiteNumber(h) * vel::tan(aRad);
   }
   // The radius at which the arcs of both rounded corners, each touching the
   // tip line and its flank, meet in the middle of the tip.

@@ -53,7 +53,7 @@ double computeOverBallDiameter(double z, double mn, double an, double b, double 
   const double anRad = degToRad(an);
   const double v = (2 * vel::tan(anRad) * xn + (div(dp, mn * vel::cos(anRad)) - 0.5 * kPi)) * div(1, z) +
                    involuteOfTransverseAngle(an, b);
-  const double phi = computeInverseInvolute(v);
+  const double phi = ballCentreAngle(v, computeInverseInvolute(v));
   double m = div(mn * z * vel::cos(anRad), cosBaseHelix(an, b) * vel::cos(phi)) + dp;
   if (hasOddTeeth(z)) m = toOddForm(z, m, dp);
   return m;

@@ -37,6 +37,8 @@ inline constexpr const char* kProfileShift = "xn";
 bool hasOddTeeth(double z);
 
 double computeShiftFromOverBall(double z, double mn, double an, double b, double m, double dp);
+// Fails for a ball too small to reach the involute (its centre on or inside
+// the base circle).
 double computeOverBallDiameter(double z, double mn, double an, double b, double dp, double xn);
 double computeShiftFromSpan(double z, double mn, double an, double b, double w, double k);
 double computeSpanMeasurement(double z, double mn, double an, double b, int16_t k, double xn);

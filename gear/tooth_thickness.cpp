@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "gear/entry_args.h"
 #include "gear/gear_formulas.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
@@ -171,7 +172,7 @@ double ToothThickness::BaseSpaceAngleForBall(double L) const { return BaseSpaceA
 double ToothThickness::BaseSpaceAngleForBall(const Value& L) const {
   const double psi = BaseSpaceAngle();
   const double bb = BaseHelixAngle();
-  const double cut = div(toDouble(L) * vel::tan(bb) * vel::sin(bb), 0.5 * BaseDiameter());
+  const double cut = div(finiteNumber(L) * vel::tan(bb) * vel::sin(bb), 0.5 * BaseDiameter());
   return div((psi - cut) * 180, kPi);
 }
 
@@ -185,7 +186,7 @@ double ToothThickness::OverBallDiameter(double dp) const {
   const double shiftTerm = 2 * vel::tan(an) * NormalProfileShift();
   const double ballTerm = div(dp, mn * vel::cos(an)) - 0.5 * kPi;
   const double v = perTooth * (shiftTerm + ballTerm) + inv(TransversePressureAngle());
-  const double phi = InverseInvolute(v);
+  const double phi = ballCentreAngle(v, InverseInvolute(v));
   double m = div(z * mn * vel::cos(an), vel::cos(phi) * overBallBaseCosine()) + dp;
   // On an odd gear the two balls sit in spaces half a pitch off the line.
   if (hasOddTeeth()) m = (m - dp) * vel::cos(div(0.5 * kPi, z)) + dp;

@@ -68,7 +68,9 @@ class ToothThickness : public vel::entry::ClassObject {
   double BaseSpaceAngle() const;  // space-width angle on the base circle, radians
   double BaseSpaceAngleDeg() const;
   double ProfileShiftFromSpaceAngle(double angleDeg) const;
-  double OverBallDiameter(double dp) const;  // as measured (odd z: balls not opposite)
+  // As measured (odd z: balls not opposite); fails for a ball too small to
+  // reach the involute, and so does every member built on it.
+  double OverBallDiameter(double dp) const;
   double DiametralOverBallDiameter(double dp) const;  // over two balls on one diameter line
   double BallContactDiameter(double dp) const;
   double SpanMeasurement(int16_t k) const;
@@ -90,7 +92,8 @@ class ToothThickness : public vel::entry::ClassObject {
   double ShiftToAllowance(double dx) const;
 
   double Involute(double a) const;         // a in radians
-  double InverseInvolute(double y) const;  // radians; fails after the step cap
+  // Radians, between -pi/2 and pi/2; fails where inverseInvoluteFrom does.
+  double InverseInvolute(double y) const;
 
   // Point lists for charts (transverse plane, origin at the gear centre,
   // y along the centre line of one tooth space).

@@ -40,7 +40,7 @@ inline double sqrt(double x) {
 // evaluated in quadruple precision and rounded to a double once, so every
 // build (64 and 32 bits, the ELF libraries and the Windows DLLs, whose C
 // runtimes' own sin and cos differ in the last bits) gives the same double,
-// the one nearest to the exact value.
+// the one nearest to the exact value. A NaN or an infinite argument fails.
 double sin(double a);
 double cos(double a);
 // The host's Tan has no pole to hit with the workbook's pi, but a

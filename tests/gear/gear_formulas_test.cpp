@@ -91,6 +91,48 @@ TEST(InverseInvolute, FailsAtTheStepCapInsteadOfHanging) {
   }
 }
 
+// Only an angle between -pi/2 and pi/2 is a pressure angle; the double
+// nearest pi/2 still lies below it.
+bool onPrincipalBranch(double a) { return std::fabs(a) <= 1.5707963267948966; }
+
+TEST(InverseInvolute, AnswersTheRootBetweenMinusAndPlusARightAngleOrFails) {
+  // From just below pi/2 the steps for a negative involute run down through
+  // the flat inflection at 0, and some leap onto another branch of the
+  // tangent and settle on a root of tan a - a = v out there (-0.709... gave
+  // -2910.685, -0.0051 -4.4937, -0.2745 -7.7297). Their roots between -pi/2
+  // and pi/2, worked out apart (mpmath, 30 digits): -1.05519, -0.24623 and
+  // -0.83909.
+  for (double v : {-0.70927410044066075, -0.0051, -0.2745}) {
+    EXPECT_THROW(computeInverseInvolute(v), Failure) << v;
+    EXPECT_TRUE(isValueError(callEntry("computeInverseInvolute", {v}))) << v;
+  }
+  // Where the steps do reach the root of the principal branch, it stays the answer.
+  EXPECT_NEAR(computeInverseInvolute(-0.001), -0.14382602513773465, 1e-10);
+  EXPECT_NEAR(computeInverseInvolute(-0.10296405294550848), -0.63713310814221721, 1e-11);
+  EXPECT_NEAR(computeInverseInvolute(-0.3), -0.85884414224018320, 1e-11);
+  EXPECT_NEAR(computeInverseInvolute(-2.5), -1.3144020951305720, 1e-11);
+  // Every answer is a root on the principal branch; the rest fail.
+  std::vector<double> wrong;
+  for (int i = -3000; i <= 3000; ++i) {
+    const double v = i * 0.001;
+    try {
+      const double a = computeInverseInvolute(v);
+      if (!onPrincipalBranch(a) || !isRootOfInvolute(a, v)) wrong.push_back(v);
+    } catch (const Failure&) {
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first " << wrong.front();
+}
+
+TEST(InverseInvolute, NaNAndInfinitiesFail) {
+  // A NaN never passes the stopping test, and without a check the start
+  // value came back as the angle.
+  for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_THROW(computeInverseInvolute(v), Failure) << v;
+    EXPECT_TRUE(isValueError(callEntry("computeInverseInvolute", {v}))) << v;
+  }
+}
+
 TEST(BaseGeometry, SpurAndHelical) {
   EXPECT_EQ(computeTransversePressureAngle(20, 0), kDeg20);
   // Spur gear z 30, m 2: base diameter 60 cos 20°.
@@ -152,6 +194,77 @@ TEST(Entries, BadArgumentsGiveValueError) {
   EXPECT_TRUE(isValueError(callEntry("computeArcCos", {})));
   // Huge arguments: a failure, never an infinity.
   EXPECT_TRUE(isValueError(callEntry("computeLead", {1e300, 1e300, 30.0})));
+}
+
+TEST(Entries, NaNAndInfinitiesInAnyNumberArgumentGiveValueError) {
+  // One ordinary call of every worksheet function of the gear modules; each
+  // number in it is replaced in turn. Comparisons and branches carried many
+  // of them to a finite answer: computeLeadRotationAngle(0, 0, NaN) gave 0,
+  // computeOverBallDiameter(2, 0.3, 0, 15, 3.5, -inf) 79093.17 and
+  // computeShiftFromToothThickness with an infinite module -45.0.
+  struct Row {
+    const char* entry;
+    std::vector<Value> args;
+  };
+  const std::vector<Row> rows = {
+      {"computeArcCos", {0.5}},
+      {"computeArcSin", {0.5}},
+      {"computeInvolute", {0.3}},
+      {"computeInverseInvolute", {0.015}},
+      {"computeTransversePressureAngle", {20.0, 15.0}},
+      {"computeBaseDiameter", {31.0, 2.0, 20.0, 15.0}},
+      {"computeBaseHelixAngleRad", {31.0, 2.0, 20.0, 15.0}},
+      {"computeBaseHelixAngleDeg", {20.0, 15.0}},
+      {"scaleByBaseFactor", {62.0, 20.0, 15.0}},
+      {"computeLead", {31.0, 2.0, 15.0}},
+      {"computeLeadWithDeviation", {31.0, 2.0, 0.0, 20.0, 0.01, "RH"}},
+      {"computeLeadRotationAngle", {0.0, 0.0, 10.0}},
+      {"computeMaxTipRadius", {"あり", 0.4, 3.2, 20.0, 0.1}},
+      {"computeTipRadiusHeight", {20.0, 0.4}},
+      {"computeProtuberanceOffset", {20.0, 0.1, 0.4, 2.0}},
+      {"computeProtuberanceHeight", {20.0, 0.1, 0.4, 2.0}},
+      {"computePointedTipHeight", {"あり", 2.0, 20.0, 0.5, 3.14, 1.2, 10.0}},
+      {"computeFlankIntersection", {2.0, 20.0, 0.6, 3.0, 3.0, 12.0}},
+      {"computeRadialShiftBetweenSpecs", {31.0, 2.0, 20.0, 15.0, "OBD", 66.9, 67.0, 3.5, 25.0, "あり"}},
+      {"computeHalfAngleBetweenSpecs", {31.0, 2.0, 20.0, 15.0, "OBD", 66.9, 67.0, 3.5}},
+      {"computeTransversePressureAngleDeg", {2.0, 20.0, 15.0, 25.0, "あり"}},
+      {"computeRadiusFromChordAndSagitta", {2.0, 20.0, 15.0, 0.6, 8.0}},
+      {"computeSagitta", {5.0, 8.0}},
+      {"computeLineOffset", {99.0, 20.0, 30.0, 1.0, 1.5, 2.5, "dy"}},
+      {"computeHelixOffset", {"RH", 0.5, 30.0, -10.0}},
+      {"computeLineIntersection", {0.0, 0.0, 4.0, 4.0, 4.0, 0.0, 0.0, 4.0, "X"}},
+      {"computeQuadraticRoot", {1.0, 0.0, -4.0, "plus"}},
+      {"computeCircleLineAngle", {10.0, -1.0, 5.0, 1.0, 5.0}},
+      {"computeShiftFromOverBall", {31.0, 2.0, 20.0, 15.0, 67.0, 3.5}},
+      {"computeOverBallDiameter", {31.0, 2.0, 20.0, 15.0, 3.5, 0.3}},
+      {"computeShiftFromSpan", {31.0, 2.0, 20.0, 15.0, 21.7, 4.0}},
+      {"computeSpanMeasurement", {31.0, 2.0, 20.0, 15.0, 4.0, 0.3}},
+      {"computeSpanTeethNumber", {31.0, 20.0, 15.0, 0.3}},
+      {"computeToothThickness", {31.0, 2.0, 20.0, 15.0, 0.3}},
+      {"computeShiftFromToothThickness", {31.0, 2.0, 20.0, 15.0, 3.5}},
+      {"computeShiftByMethod", {31.0, 2.0, 20.0, 15.0, 0.3, 0.0, "歯直転位係数"}},
+      {"convertOddOverBallToEven", {30.0, 64.9, 3.5}},
+      {"convertEvenOverBallToOdd", {30.0, 64.9, 3.5}},
+      {"computeBallContactDiameter", {31.0, 2.0, 20.0, 15.0, 67.0, 3.5}},
+      {"computeBaseSpaceWidthAngle", {31.0, 20.0, 15.0, 0.3}},
+      {"computeToothThicknessAtDiameter", {31.0, 2.0, 20.0, 15.0, 0.3, 64.0}},
+      {"convertToPressureAngle", {2.0, 20.0, 15.0, 25.0, "xn", 0.3, 31.0}},
+      {"divideByModuleSinTransverseAngle", {2.0, 20.0, 15.0, 0.1}},
+      {"computeSinTransverseProduct", {2.0, 20.0, 15.0, 0.1}},
+      {"computeSinProduct", {2.0, 20.0, 0.1}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.entry);
+    ASSERT_FALSE(callEntry(r.entry, r.args).isError());
+    for (std::size_t i = 0; i < r.args.size(); ++i) {
+      if (r.args[i].type() != ValueType::Double) continue;
+      for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        std::vector<Value> args = r.args;
+        args[i] = Value::number(bad);
+        EXPECT_TRUE(isValueError(callEntry(r.entry, args))) << "argument " << i << " " << bad;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -101,6 +101,41 @@ TEST(OverBall, BallTouchesBothFlanksOfTheTextbookGear) {
   }
 }
 
+// The ball whose centre sits on the base circle fills the space width
+// there: dp = db * eta * cos bb (eta the half space angle on the base
+// circle). A smaller ball cannot reach the involute: the pressure angle at
+// its centre would be 0 or less.
+double ballCentredOnTheBaseCircle(const Gear& g) { return g.db() * g.eta() * g.cosBb(); }
+
+TEST(OverBall, FailsForABallTooSmallToReachTheInvolute) {
+  // The spur gear z 30 m 2: a 1.5 mm ball gave 60.7996, whose shift read back
+  // as 0.894, and a 1.75 mm ball -615.98 (the limit is 2.1118).
+  for (double dp : {1.5, 1.75})
+    EXPECT_TRUE(isValueError(callEntry("computeOverBallDiameter", {30.0, 2.0, 20.0, 0.0, dp, 0.0}))) << dp;
+  const Gear gears[] = {
+      {30, 2, 20, 0, 0}, {31, 2.5, 20, 15, 0.3}, {31, 2.5, 20, 15, -0.2}, {17, 3, 20, -22, 0.45},
+      {40, 2.5, 17.5, 30, -0.1},
+  };
+  for (const Gear& g : gears) {
+    SCOPED_TRACE(::testing::Message() << "z " << g.z << " b " << g.bDeg << " xn " << g.xn);
+    const double limit = ballCentredOnTheBaseCircle(g);
+    for (double f : {0.999, 0.9, 0.5, 0.1}) {
+      const double dp = limit * f;
+      EXPECT_TRUE(isValueError(callEntry("computeOverBallDiameter", {g.z, g.mn, g.anDeg, g.bDeg, dp, g.xn})))
+          << dp;
+    }
+    // Just above the limit, a value on which the ball touches both flanks and
+    // that leads back to the shift.
+    const double dp = limit * 1.02;
+    const double m = computeOverBallDiameter(g.z, g.mn, g.anDeg, g.bDeg, dp, g.xn);
+    EXPECT_NEAR(ballFlankGap(g, dp, ballCentreRadius(g, m, dp)), 0, 1e-9);
+    EXPECT_NEAR(computeShiftFromOverBall(g.z, g.mn, g.anDeg, g.bDeg, m, dp), g.xn, 1e-11 * g.z);
+  }
+  // Worked apart (mpmath, 40 digits): the limit of z 31, mn 2.5, 20°, 15°,
+  // xn 0.3 is 1.9788965744856630 mm; 1.02 times it gives 77.523123154925732.
+  EXPECT_NEAR(computeOverBallDiameter(31, 2.5, 20, 15, 2.0184745059753762, 0.3), 77.523123154925732, 1e-9);
+}
+
 TEST(Span, WorkedValueAndGrowthWithShift) {
   const double w = computeSpanMeasurement(30, 2, 20, 0, 4, 0);
   EXPECT_NEAR(w, 21.50525241, 1e-7);

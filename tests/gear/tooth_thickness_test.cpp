@@ -230,6 +230,38 @@ TEST(ToothThicknessMeasurement, BallContactLiesBetweenBaseAndBallCentre) {
   EXPECT_NEAR(s.BallContactDiameter(3.5), std::sqrt((t - 3.5) * (t - 3.5) + db * db), 1e-12);
 }
 
+TEST(ToothThicknessMeasurement, ABallTooSmallToReachTheInvoluteFails) {
+  // The balls whose centres sit on the base circle, worked out apart
+  // (mpmath, 40 digits: db * half space angle on the base circle * cos bb).
+  struct Case {
+    ToothThickness g;
+    double limit;
+  };
+  const Case cases[] = {{gear(30, 2, 20, 0), 2.1117990618437534}, {gear(31, 2.5, 20, 15, 0.3), 1.9788965744856630}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "z " << c.g.NumberOfTeeth);
+    for (double dp : {c.limit * 0.999, c.limit * 0.5}) {
+      const std::vector<std::function<void()>> users = {
+          [&] { c.g.OverBallDiameter(dp); },    [&] { c.g.DiametralOverBallDiameter(dp); },
+          [&] { c.g.BallContactDiameter(dp); }, [&] { c.g.BallCirclePoints(dp); },
+          [&] { c.g.BallSectionPoints(dp); },
+      };
+      for (const auto& use : users) EXPECT_THROW(use(), Failure) << dp;
+    }
+  }
+  // Just above the limit: the value worked out apart, 77.523123154925732.
+  EXPECT_NEAR(cases[1].g.OverBallDiameter(1.9788965744856630 * 1.02), 77.523123154925732, 1e-9);
+  // Through the entries: #VALUE!, not the 60.7996 or -615.98 they gave.
+  Instance tt("ToothThickness");
+  tt.let("NumberOfTeeth", 30.0);
+  tt.let("NormalModule", 2.0);
+  tt.let("NormalPressureAngle", 20.0);
+  tt.let("ThicknessKind", Value::text(kNormal));
+  for (const char* member : {"OverBallDiameter", "DiametralOverBallDiameter", "BallContactDiameter",
+                             "BallCirclePoints", "BallSectionPoints"})
+    for (double dp : {1.5, 1.75}) EXPECT_EQ(tt.get(member, {dp}), Value::error()) << member << " " << dp;
+}
+
 TEST(ToothThicknessMeasurement, BaseSpaceAngleForBallOfAHelicalGear) {
   const ToothThickness g = gear(27, 2.5, 20, 15, 0.1);
   const double bb = g.BaseHelixAngle();
@@ -407,6 +439,29 @@ TEST(ToothThicknessEntries, PropertiesAndMembersThroughTheHandle) {
   tt.let("NumberOfTeeth", 0.0);
   EXPECT_TRUE(std::isnan(tt.get("BaseHelixAngle").rawDouble()));
   EXPECT_EQ(tt.get("ToothCentreLinePoints", {60.0}), Value::error());
+}
+
+TEST(ToothThicknessEntries, NaNAndInfinitiesGiveNoNumber) {
+  Instance tt("ToothThickness");
+  tt.let("NumberOfTeeth", 30.0);
+  tt.let("NormalModule", 2.0);
+  tt.let("NormalPressureAngle", 20.0);
+  tt.let("ThicknessKind", Value::text(kNormal));
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    SCOPED_TRACE(bad);
+    // As an argument.
+    tt.let("ThicknessValue", 0.0);
+    for (const char* member : {"InverseInvolute", "OverBallDiameter", "ThicknessAtDiameter", "Involute",
+                               "BaseSpaceAngleForBall", "CirclePoints"})
+      EXPECT_EQ(tt.get(member, {bad}), Value::error()) << member;
+    EXPECT_TRUE(std::isnan(tt.get("ShiftToAllowance", {bad}).rawDouble()));
+    // Stored in a property, as a let does without looking: the inverse
+    // involute of a NaN gave back its start value, and the over-ball
+    // diameter a number of some 7 km (7.18e6 mm).
+    tt.let("ThicknessValue", bad);
+    EXPECT_EQ(tt.get("OverBallDiameter", {3.5}), Value::error());
+    EXPECT_EQ(tt.get("BallCirclePoints", {3.5}), Value::error());
+  }
 }
 
 TEST(ToothThicknessEntries, EveryMemberHasItsEntryInThePublishedOrder) {

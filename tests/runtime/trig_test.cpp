@@ -5,6 +5,8 @@
 // pi/2 and pi with the workbook's pi, and ordinary angles).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "host/runtime/arith.h"
 
 namespace vel {
@@ -29,6 +31,18 @@ TEST(Trigonometry, NearestDoubleInEveryBuild) {
     EXPECT_EQ(vel::cos(c.x), c.cos) << c.x;
     EXPECT_EQ(vel::tan(c.x), c.tan) << c.x;
     EXPECT_EQ(vel::atan(c.x), c.atan) << c.x;
+  }
+}
+
+TEST(Trigonometry, RefuseNaNAndInfinities) {
+  // sin and cos of an infinity are NaN, and a NaN would pass on through
+  // every comparison of a formula; atan of an infinity is pi/2, from a value
+  // no formula may have produced.
+  for (double x : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_THROW(vel::sin(x), Failure) << x;
+    EXPECT_THROW(vel::cos(x), Failure) << x;
+    EXPECT_THROW(vel::tan(x), Failure) << x;
+    EXPECT_THROW(vel::atan(x), Failure) << x;
   }
 }
 
