@@ -319,12 +319,12 @@ const Kind kApplication{
            if (auto series = app.selectedSeries()) return object(series);
            return object(app.selectedRange());
          }},
-        {L"EnableEvents", {}, getter(&Application::enableEvents), setter(&Application::doSetEnableEvents)},
+        {L"EnableEvents", {}, getter(&Application::enableEvents), setter(&Application::setEnableEvents)},
         {L"ScreenUpdating",
          {},
          getter(&Application::screenUpdating),
-         setter(&Application::doSetScreenUpdating)},
-        {L"Calculation", {}, getter(&Application::calculation), setter(&Application::doSetCalculation)},
+         setter(&Application::setScreenUpdating)},
+        {L"Calculation", {}, getter(&Application::calculation), setter(&Application::setCalculation)},
         {L"Calculate", {}, action(&Application::calculate)},
         {L"Intersect",
          {L"Arg1", L"Arg2"},
@@ -428,7 +428,7 @@ const Kind kWorksheet{
            c.self<Worksheet>().protect(o);
            return noValue();
          }},
-        {L"Unprotect", {L"Password"}, action(&Worksheet::doUnprotect)},
+        {L"Unprotect", {L"Password"}, action(&Worksheet::unprotect)},
         {L"ProtectContents", {}, getter(&Worksheet::isProtected)},
         {L"Protection", {}, helper<Worksheet>(kProtection)},
         {L"Visible",
