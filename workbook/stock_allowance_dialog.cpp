@@ -8,6 +8,7 @@
 #include "gear/thickness_kinds.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
+#include "host/runtime/run.h"
 
 namespace vel::workbook {
 
@@ -127,7 +128,9 @@ void StockAllowanceDialog::onAllowanceChange() {
     blankValueAndAllowances();
     return;
   }
-  computeValueAtCutting(*allowance);
+  // A value that cannot be converted (a ball that does not reach the
+  // flank) must not leave the last value and allowances looking valid.
+  undoingOnFailure([&] { computeValueAtCutting(*allowance); }, [&] { blankValueAndAllowances(); });
   // The circular thickness has no value at cutting here: the box and the
   // allowances stay empty rather than show numbers of another value.
   if (convertsNoValue()) {
@@ -152,6 +155,11 @@ void StockAllowanceDialog::onValueAtCuttingChange() {
     blankAllowances();
     return;
   }
+  undoingOnFailure([&] { computeAllowancesOfValue(); }, [&] { blankAllowances(); });
+  showAllowances();
+}
+
+void StockAllowanceDialog::computeAllowancesOfValue() {
   const gear::ToothThickness& s = sheetGear();
   const std::string& k = s.ThicknessKind;
   const double z = s.NumberOfTeeth, mn = s.NormalModule, an = s.NormalPressureAngle, b = s.HelixAngle;
@@ -170,7 +178,6 @@ void StockAllowanceDialog::onValueAtCuttingChange() {
   // option is selected.
   transverseAllowance = s.ShiftToAllowance(xc - s.NormalProfileShift());
   normalAllowance = s.TransverseToNormalAllowance(transverseAllowance);
-  showAllowances();
 }
 
 void StockAllowanceDialog::applyValueAtCutting() {

@@ -54,6 +54,8 @@ class StockAllowanceDialog {
   void showAllowances() const;
   void blankAllowances() const;
   void blankValueAndAllowances() const;
+  // The allowances of the value at cutting.
+  void computeAllowancesOfValue();
 
   std::shared_ptr<model::UserForm> form_;
   mutable model::ControlCache controls_;

@@ -272,6 +272,25 @@ TEST_F(StockAllowanceDialogTest, SpurGearAllowancesAreEqualWhicheverOption) {
   });
 }
 
+// A negative allowance that leaves no over-ball diameter (the ball no longer reaches
+// the thinned flank) fails, says so and leaves no earlier value shown.
+TEST_F(StockAllowanceDialogTest, AnAllowanceWithoutAValueAtCuttingBlanksTheResults) {
+  const Gear g;
+  putGear(g, Value::text("OBD"), g.overBall(g.x), g.dp);
+  session.user().answer(model::kAnswerOk);
+  inDialog([&](ScriptedForm& f) {
+    type(f, "TextBox1", "0.05");
+    ASSERT_NE(shown(f, "TextBox2"), "");
+    ASSERT_NE(shown(f, "Label7"), "");
+    type(f, "TextBox1", "-3");
+    EXPECT_EQ(shown(f, "TextBox2"), "");
+    EXPECT_EQ(shown(f, "Label7"), "");
+    EXPECT_EQ(shown(f, "Label8"), "");
+  });
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
+}
+
 TEST_F(StockAllowanceDialogTest, TextsThatAreNoNumbersBlankTheResultsAndWriteNothing) {
   const Gear g;
   putGear(g, Value::text("OBD"), g.overBall(g.x), g.dp);
