@@ -13,12 +13,12 @@ double radToDeg(double rad) { return div(180 * rad, kPi); }
 
 double computeArcCos(double x) {
   const double q = div(1 - x * x, x * x);
-  return atan(vel::sqrt(q));
+  return vel::atan(vel::sqrt(q));
 }
 
 double computeArcSin(double x) {
   const double q = div(x * x, 1 - x * x);
-  return atan(vel::sqrt(q));
+  return vel::atan(vel::sqrt(q));
 }
 
 double computeInvolute(double a) { return vel::tan(a) - a; }
@@ -97,7 +97,7 @@ double ballCentreAngle(double v, double phi) {
 }
 
 double computeTransversePressureAngle(double an, double b) {
-  return atan(div(vel::tan(degToRad(an)), vel::cos(degToRad(b))));
+  return vel::atan(div(vel::tan(degToRad(an)), vel::cos(degToRad(b))));
 }
 
 double computeBaseDiameter(double z, double mn, double an, double b) {
@@ -110,7 +110,7 @@ double computeBaseHelixAngleRad(double z, double mn, double an, double b) {
   const double br = degToRad(b);
   const double rb = div(div((mn * z) * vel::cos(at), vel::cos(br)), 2);
   const double r = div(mn * z * 0.5, vel::cos(br));
-  return atan(div(rb, r) * vel::tan(br));
+  return vel::atan(div(rb, r) * vel::tan(br));
 }
 
 double computeBaseHelixAngleDeg(double an, double b) {

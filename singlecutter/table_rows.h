@@ -1,5 +1,5 @@
 // Row limits of the tables that carry a single-cutter path from one step to
-// the next. The root-offset (rough pass) tables of ｼﾝｸﾞﾙｶｯﾀｰ段取り are read
+// the next. The root-offset (rough pass) tables of ｼﾝｸﾞﾙｶｯﾀｰ創成図 are read
 // by the run, the computed passes land one per row on ｼﾝｸﾞﾙｶｯﾀｰ加工座標, the
 // NC program reads those rows, and a saved job keeps part of the rough
 // table: every step that writes or reads one of these tables takes its
