@@ -25,10 +25,7 @@ namespace {
 double inv(double a) { return vel::tan(a) - a; }
 double sq(double x) { return x * x; }
 
-[[noreturn]] void refuseKind() {
-  vel::msgBox(std::string("歯厚入力選択が正しく有りません。") + "\r\n" + "処理を中止します。");
-  vel::endRun();
-}
+[[noreturn]] void refuseKind() { vel::refuse("歯厚入力選択が正しく有りません。", "処理を中止します。"); }
 
 }  // namespace
 
@@ -46,7 +43,9 @@ double ToothThickness::TransversePressureAngle() const {
   return vel::atan(div(vel::tan(NormalPressureAngleRad()), vel::cos(HelixAngleRad())));
 }
 
-double ToothThickness::TransversePressureAngleDeg() const { return div(TransversePressureAngle() * 180, kPi); }
+double ToothThickness::TransversePressureAngleDeg() const {
+  return div(TransversePressureAngle() * 180, kPi);
+}
 
 double ToothThickness::PitchDiameter() const { return NumberOfTeeth * TransverseModule(); }
 
@@ -90,7 +89,9 @@ double ToothThickness::EquivalentModule(double phiDeg) const {
 
 // ---- stock allowance -------------------------------------------------------
 
-double ToothThickness::NormalToTransverseAllowance(double v) const { return div(v, vel::cos(BaseHelixAngle())); }
+double ToothThickness::NormalToTransverseAllowance(double v) const {
+  return div(v, vel::cos(BaseHelixAngle()));
+}
 
 double ToothThickness::TransverseToNormalAllowance(double v) const { return v * vel::cos(BaseHelixAngle()); }
 
@@ -131,7 +132,8 @@ double ToothThickness::NormalProfileShift() const {
     if (hasOddTeeth()) m = div(m - dp, vel::cos(div(0.5 * kPi, z))) + dp;
     const double c = div(z * mn * vel::cos(an), (m - dp) * overBallBaseCosine());
     const double am = computeArcCos(c);
-    const double num = z * (inv(am) - inv(TransversePressureAngle())) - div(dp, mn * vel::cos(an)) + 0.5 * kPi;
+    const double num =
+        z * (inv(am) - inv(TransversePressureAngle())) - div(dp, mn * vel::cos(an)) + 0.5 * kPi;
     return div(num, 2 * vel::tan(an));
   }
   if (kind == thickness_kind::kSpan) {
@@ -167,7 +169,9 @@ double ToothThickness::ProfileShiftFromSpaceAngle(double angleDeg) const {
   return div(kPi - 2 * z * inv(TransversePressureAngle()) - z * a, 4 * vel::tan(NormalPressureAngleRad()));
 }
 
-double ToothThickness::BaseSpaceAngleForBall(double L) const { return BaseSpaceAngleForBall(Value::number(L)); }
+double ToothThickness::BaseSpaceAngleForBall(double L) const {
+  return BaseSpaceAngleForBall(Value::number(L));
+}
 
 double ToothThickness::BaseSpaceAngleForBall(const Value& L) const {
   const double psi = BaseSpaceAngle();
@@ -209,7 +213,8 @@ double ToothThickness::BallContactDiameter(double dp) const {
 double ToothThickness::SpanMeasurement(int16_t k) const {
   const double mn = NormalModule;
   const double an = NormalPressureAngleRad();
-  const double base = (mn * vel::cos(an)) * ((k - 0.5) * kPi + NumberOfTeeth * inv(TransversePressureAngle()));
+  const double base =
+      (mn * vel::cos(an)) * ((k - 0.5) * kPi + NumberOfTeeth * inv(TransversePressureAngle()));
   return base + (mn * 2 * NormalProfileShift()) * vel::sin(an);
 }
 

@@ -61,10 +61,7 @@ Value listCell(const Value& field, FieldKind kind) {
   return Value();
 }
 
-void refuseSelection() {
-  msgBox(std::string("データのある行を選択してください。") + strings().crLf + "処理を中止します。");
-  endRun();
-}
+void refuseSelection() { refuse("データのある行を選択してください。", "処理を中止します。"); }
 
 }  // namespace
 

@@ -157,8 +157,7 @@ void runSetup(const RunCommand& command) {
     auto xColumn = setup->range(*setup->cells(root_offset_table::kFirstRow, state.setupColumn),
                                 *setup->cells(command.lastCheckedRow, state.setupColumn));
     if (application().worksheetFunction().countA(*xColumn) == 0) {
-      msgBox(std::string("歯底オフセット座標を入力してください。") + strings().crLf + "計算を中止します。");
-      endRun();
+      refuse("歯底オフセット座標を入力してください。", "計算を中止します。");
     }
   }
   command.clear();

@@ -35,10 +35,7 @@ double numberAt(model::Worksheet& s, int row, int column) { return toDouble(s.ce
 int16_t integerAt(model::Worksheet& s, int row, int column) { return toInt16(s.cells(row, column)->value()); }
 std::string textAt(model::Worksheet& s, int row, int column) { return toText(s.cells(row, column)->value()); }
 
-[[noreturn]] void refuse(const std::string& firstLine) {
-  msgBox(firstLine + "\r\n" + kStopLine);
-  endRun();
-}
+[[noreturn]] void refuse(const std::string& firstLine) { vel::refuse(firstLine, kStopLine); }
 
 }  // namespace
 

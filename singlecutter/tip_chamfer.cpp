@@ -48,10 +48,7 @@ double numberAt(model::Worksheet& s, const char* address) { return toDouble(s.ra
 double numberAt(model::Worksheet& s, int row, int column) { return toDouble(s.cells(row, column)->value()); }
 std::string textAt(model::Worksheet& s, int row, int column) { return toText(s.cells(row, column)->value()); }
 
-[[noreturn]] void refuse(const std::string& firstLine) {
-  msgBox(firstLine + "\r\n" + kStopLine);
-  endRun();
-}
+[[noreturn]] void refuse(const std::string& firstLine) { vel::refuse(firstLine, kStopLine); }
 
 std::shared_ptr<gear::ToothThickness> newGear(double z, double mn, double an, double beta) {
   auto g = std::make_shared<gear::ToothThickness>();

@@ -81,8 +81,7 @@ void makeEndmillToolIn(ToolSlot& slot, double d1, double d2, double d3, double d
   const double w = rootWidthFromTip(d1, d2, theta, d4);
   // Without a shoulder angle the flank tops must already be the root width.
   if (w != d7 && d6 == 0) {
-    msgBox(std::string("肩角（ash）が 0 のため形状が成立しません。") + "\r\n" + "描画を中止します。");
-    endRun();
+    refuse("肩角（ash）が 0 のため形状が成立しません。", "描画を中止します。");
   }
   ToolShape& t = freshTool(slot);
   t.Kind = kToolKindEndmill;

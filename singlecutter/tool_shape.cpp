@@ -20,11 +20,6 @@ namespace {
 
 const std::string kCarryOnLine = "描画は継続しますが、工具形状に問題が有れば、工具入力値を訂正してください。";
 
-[[noreturn]] void refuse(const std::string& first, const std::string& second) {
-  vel::msgBox(first + "\r\n" + second);
-  vel::endRun();
-}
-
 void warn(const std::string& first) { vel::msgBox(first + "\r\n" + kCarryOnLine); }
 
 // Steps per tip arc as a whole number (halves to even): a fractional count

@@ -55,8 +55,7 @@ const CalculatorResult* calculatorResult(const std::string& kindText) {
   const std::string problem = kindText.empty()
                                   ? std::string("歯厚入力選択が選ばれていません。")
                                   : "歯厚入力選択が " + kindText + " のときは、ホブ創成図に取り込めません。";
-  msgBox(problem + strings().crLf + "処理を中止します。");
-  endRun();
+  refuse(problem, "処理を中止します。");
 }
 
 // The kind of 歯厚計算 F20 into ホブ創成図 C9 with the block relabelled and

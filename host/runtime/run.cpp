@@ -168,6 +168,11 @@ int msgBox(const std::string& prompt, int buttons, const std::optional<std::stri
   return application().msgBox(prompt, buttons, title);
 }
 
+void refuse(const std::string& problem, const std::string& consequence) {
+  msgBox(problem + "\r\n" + consequence);
+  endRun();
+}
+
 void debugPrint(const std::string& line) {
   if (binding().services.writeDebugLine) {
     binding().services.writeDebugLine(line);

@@ -164,6 +164,10 @@ std::shared_ptr<model::Worksheet> documentSheet(int type);
 // A sheet by its name in the bound workbook; a missing sheet fails.
 std::shared_ptr<model::Worksheet> sheetNamed(const std::string& name);
 
+// A refusal: the problem and what is therefore stopped, in one message on
+// two lines, then the stop of the whole run.
+[[noreturn]] void refuse(const std::string& problem, const std::string& consequence);
+
 // Message box through the host: prompt, buttons, title given or absent.
 int msgBox(const std::string& prompt, int buttons = model::kMsgOk,
            const std::optional<std::string>& title = std::nullopt);
