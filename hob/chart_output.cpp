@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -17,11 +18,11 @@ namespace vel::hob {
 
 namespace {
 
-constexpr int kHobGenerationSheet = 25;
-constexpr int kSingleCutterDiagramSheet = 15;
-constexpr int kHobProfileSheet = 27;
-constexpr int kShiftDesignSheet = 28;
-constexpr int kToothThicknessSheet = 29;
+constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
+constexpr int kSingleCutterDiagramSheet = model::sheet::kSingleCutterDiagram.documentType;
+constexpr int kHobProfileSheet = model::sheet::kHobProfile.documentType;
+constexpr int kShiftDesignSheet = model::sheet::kShiftDesign.documentType;
+constexpr int kToothThicknessSheet = model::sheet::kToothThickness.documentType;
 
 std::shared_ptr<model::Range> block(model::Worksheet& sheet, int row, int firstCol, int lastCol) {
   return sheet.range(*sheet.cells(row, firstCol), *sheet.cells(row, lastCol));
@@ -106,7 +107,7 @@ void selectAndScaleSingleCutterChart() {
   auto diagram = documentSheet(kSingleCutterDiagramSheet);
   diagram->setVisible(model::kSheetVisible);
   diagram->select();
-  auto hobSheet = sheetNamed("ホブ創成図");
+  auto hobSheet = sheetNamed(model::sheet::kHobGeneration.name);
   const double da = toDouble(hobSheet->range("C13")->value());
   const double df = toDouble(hobSheet->range("C14")->value());
   const ChartWindow w = singleCutterChartWindow(da, df);

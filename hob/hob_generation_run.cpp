@@ -12,6 +12,7 @@
 
 #include "gear/profile_shift.h"
 #include "hob/generation_sheet.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -22,9 +23,9 @@ namespace {
 
 using namespace generation_sheet;
 
-constexpr int kGenerationSheet = 25;  // ホブ創成図
-constexpr int kResultSheet = 26;      // 計算結果（ホブ創成図）
-constexpr double kOutlineStep = 5;    // degrees, the outline step of every list
+constexpr int kGenerationSheet = model::sheet::kHobGeneration.documentType;
+constexpr int kResultSheet = model::sheet::kHobResults.documentType;
+constexpr double kOutlineStep = 5;  // degrees, the outline step of every list
 constexpr int kFirstRow = 4;
 constexpr double kShownColumnWidth = 8.22;
 constexpr const char* kChartName = "グラフ 1";

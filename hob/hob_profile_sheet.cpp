@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "hob/chart_output.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 
@@ -12,9 +13,9 @@ namespace vel::hob {
 namespace {
 
 // Document type numbers of the sheets involved.
-constexpr int kHobGenerationSheet = 25;  // ホブ創成図
-constexpr int kHobResultSheet = 26;      // 計算結果（ホブ創成図）
-constexpr int kHobProfileSheet = 27;     // ホブ歯形
+constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
+constexpr int kHobResultSheet = model::sheet::kHobResults.documentType;
+constexpr int kHobProfileSheet = model::sheet::kHobProfile.documentType;
 
 // The tooth outline's point spacing on this sheet.
 constexpr double kOutlineStep = 5;
@@ -25,8 +26,12 @@ constexpr double kChartAspect = 1.4;
 const char* const kReflectQuestion = "内容をホブ創成図へ反映して大丈夫ですか？";
 const char* const kConfirmTitle = "確認";
 
-double numberAt(model::Worksheet& sheet, const char* address) { return toDouble(sheet.range(address)->value()); }
-std::string textAt(model::Worksheet& sheet, const char* address) { return toText(sheet.range(address)->value()); }
+double numberAt(model::Worksheet& sheet, const char* address) {
+  return toDouble(sheet.range(address)->value());
+}
+std::string textAt(model::Worksheet& sheet, const char* address) {
+  return toText(sheet.range(address)->value());
+}
 
 HobProfile& currentHob() {
   auto& hob = hobProfileSheetState().profileSheetHob;
@@ -83,7 +88,8 @@ void drawHobProfilePoints() {
   const gear::PointList outline = hob.ToothProfilePoints(kOutlineStep);
   if (outline.rows() > 0) {
     auto results = documentSheet(kHobResultSheet);
-    results->range(*results->cells(4, 2), *results->cells(outline.lastSheetRow(4), 3))->setValue(outline.toValue());
+    results->range(*results->cells(4, 2), *results->cells(outline.lastSheetRow(4), 3))
+        ->setValue(outline.toValue());
   }
 
   const double m = hob.Module;

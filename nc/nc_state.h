@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/run.h"
 #include "host/runtime/value.h"
 
@@ -23,9 +24,9 @@ namespace vel::nc {
 
 // Sheets the generator reads and writes.
 inline constexpr const char* kAdjustmentSheetName = "調整&NCプログラム出力";
-inline constexpr int kAdjustmentSheetType = 5;
+inline constexpr int kAdjustmentSheetType = model::sheet::kNcOutput.documentType;
 inline constexpr const char* kSettingsSheetName = "設定";
-inline constexpr const char* kSetupSheetName = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
+inline constexpr const char* kSetupSheetName = model::sheet::kSingleCutterDiagram.name;
 inline constexpr const char* kCoordinateSheetName = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
 inline constexpr const char* kCorrectionSheetName = "歯形&ﾊﾞｲｱｽ修正";
 inline constexpr const char* kProgramSheetName = "NCﾌﾟﾛｸﾞﾗﾑ";

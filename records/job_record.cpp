@@ -7,6 +7,7 @@
 
 #include "host/model/cell_blocks.h"
 #include "host/model/model.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
 #include "host/runtime/run.h"
@@ -17,7 +18,7 @@ namespace vel::records {
 
 namespace {
 
-constexpr int kDatabaseSheet = 33;
+constexpr int kDatabaseSheet = model::sheet::kDatabase.documentType;
 constexpr int kRootFirst = singlecutter::table_rows::kRootOffsetFirstRow;
 constexpr int kRootLast = singlecutter::table_rows::kRootTableLastKeptRow;
 constexpr int kRoughLast = singlecutter::table_rows::kRoughTableLastKeptRow;

@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/value.h"
 
 namespace vel::records {
 
 // Sheets of the record, by document type.
-inline constexpr int kHobGenerationSheetType = 25;  // ホブ創成図
-inline constexpr int kSetupSheetType = 15;          // ｼﾝｸﾞﾙｶｯﾀｰ創成図
-inline constexpr int kToolListSheetType = 14;       // ｼﾝｸﾞﾙｶｯﾀｰ
-inline constexpr int kSettingsSheetType = 10;       // 設定
-inline constexpr int kNcOutputSheetType = 5;        // 調整&NCプログラム出力
+inline constexpr int kHobGenerationSheetType = model::sheet::kHobGeneration.documentType;
+inline constexpr int kSetupSheetType = model::sheet::kSingleCutterDiagram.documentType;
+inline constexpr int kToolListSheetType = model::sheet::kToolList.documentType;
+inline constexpr int kSettingsSheetType = model::sheet::kSettings.documentType;
+inline constexpr int kNcOutputSheetType = model::sheet::kNcOutput.documentType;
 // The record header of the database sheet (C2:C9).
 inline constexpr const char* kIdCell = "C2";
 inline constexpr const char* kCreatedDateCell = "C3";

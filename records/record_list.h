@@ -8,10 +8,11 @@
 #include <memory>
 
 #include "host/model/model.h"
+#include "host/model/workbook_sheets.h"
 
 namespace vel::records {
 
-inline constexpr int kDatabaseSheetType = 33;
+inline constexpr int kDatabaseSheetType = model::sheet::kDatabase.documentType;
 inline constexpr const char* kRecordListName = "保管データ";
 inline constexpr int kRecordHeaderRow = 13;
 inline constexpr int kFirstRecordRow = 14;

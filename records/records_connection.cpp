@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "host/model/model.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 #include "records/records_state.h"
@@ -11,7 +12,7 @@ namespace vel::records {
 
 namespace {
 
-constexpr int kDatabaseSheet = 33;
+constexpr int kDatabaseSheet = model::sheet::kDatabase.documentType;
 constexpr int kFileOpenDialog = 1;
 
 }  // namespace

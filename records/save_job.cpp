@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/model/model.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 #include "records/job_record.h"
@@ -18,9 +19,7 @@ namespace vel::records {
 
 namespace {
 
-constexpr int kDbSheet = 33;
-
-// Values only ever travel as parameters; the texts name the table and columns.
+constexpr int kDbSheet = model::sheet::kDatabase.documentType;
 constexpr const char* kInsert = "INSERT INTO ALL_DATA (createdDate) VALUES (?)";
 constexpr const char* kHeaderUpdate =
     "UPDATE ALL_DATA SET updateTime = ?, productionNum = ?, customerName = ?, partName = ?, partNum = ?, "

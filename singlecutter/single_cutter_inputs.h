@@ -10,17 +10,18 @@
 #include <string>
 
 #include "host/model/model.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/value.h"
 #include "singlecutter/table_rows.h"
 
 namespace vel::singlecutter {
 
 // Document types of the sheets the calculation reads.
-inline constexpr int kToolListSheet = 14;       // ｼﾝｸﾞﾙｶｯﾀｰ
-inline constexpr int kSetupSheet = 15;          // ｼﾝｸﾞﾙｶｯﾀｰ創成図
-inline constexpr int kHobGenerationSheet = 25;  // ホブ創成図
-inline constexpr const char* kSetupSheetName = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-inline constexpr const char* kToolListSheetName = "ｼﾝｸﾞﾙｶｯﾀｰ";
+inline constexpr int kToolListSheet = model::sheet::kToolList.documentType;
+inline constexpr int kSetupSheet = model::sheet::kSingleCutterDiagram.documentType;
+inline constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
+inline constexpr const char* kSetupSheetName = model::sheet::kSingleCutterDiagram.name;
+inline constexpr const char* kToolListSheetName = model::sheet::kToolList.name;
 
 // The set-up columns of ｼﾝｸﾞﾙｶｯﾀｰ創成図; the column number is the set-up's
 // identity everywhere. Every column other than the three finishing ones is

@@ -10,15 +10,16 @@
 #include <cstdint>
 
 #include "host/model/model.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/value.h"
 #include "singlecutter/table_rows.h"
 
 namespace vel::singlecutter {
 
 // Document types and names of the result sheets.
-inline constexpr int kCoordinateSheet = 6;  // ｼﾝｸﾞﾙｶｯﾀｰ加工座標
-inline constexpr int kToothChartSheet = 7;  // 計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）
-inline constexpr int kRoughChartSheet = 8;  // 計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）
+inline constexpr int kCoordinateSheet = model::sheet::kMachiningCoordinates.documentType;
+inline constexpr int kToothChartSheet = model::sheet::kToothChart.documentType;
+inline constexpr int kRoughChartSheet = model::sheet::kRoughChart.documentType;
 inline constexpr const char* kCoordinateSheetName = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
 inline constexpr const char* kToothChartSheetName = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
 inline constexpr const char* kRoughChartSheetName = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）";

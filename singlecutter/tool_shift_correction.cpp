@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gear/plane_geometry.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -19,7 +20,7 @@ namespace vel::singlecutter {
 
 namespace {
 
-constexpr int kHobResultSheet = 26;  // 計算結果（ホブ創成図）
+constexpr int kHobResultSheet = model::sheet::kHobResults.documentType;
 // The corrections use the outline from its sixth point to its sixth last:
 // the body and shoulder points at both ends never touch the tooth.
 constexpr int kOutlineEndsLeftOut = 5;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "hob/generation_sheet.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -12,8 +13,8 @@ namespace vel::workbook {
 
 namespace {
 
-constexpr int kHobGenerationSheet = 25;
-constexpr const char* kHobGenerationSheetName = "ホブ創成図";
+constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
+constexpr const char* kHobGenerationSheetName = model::sheet::kHobGeneration.name;
 constexpr const char* kFlankTablesSheetName = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
 constexpr const char* kBlankRootDiameterCell = "C14";
 

@@ -1,6 +1,7 @@
 // The curve switches of the hob generation chart. Pairs: see the header.
 #include "workbook/result_column_toggles.h"
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/failure.h"
 #include "workbook/sheet_protection.h"
 
@@ -8,8 +9,8 @@ namespace vel::workbook {
 
 namespace {
 
-constexpr int kHobGenerationSheet = 25;
-constexpr int kHobResultsSheet = 26;
+constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
+constexpr int kHobResultsSheet = model::sheet::kHobResults.documentType;
 constexpr const char* kHobResultsSheetName = "計算結果（ホブ創成図）";
 constexpr const char* kPointTableChart = "グラフ 1";
 

@@ -6,6 +6,7 @@
 
 #include "gear/profile_shift.h"
 #include "gear/thickness_kinds.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -16,7 +17,7 @@ namespace {
 
 namespace kind = gear::thickness_kind;
 
-constexpr int kHobGenerationSheet = 25;  // ホブ創成図
+constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
 constexpr const char* kFourDecimals = "0.0000";
 
 // The captions of the value at cutting (Label2) and of the finished value

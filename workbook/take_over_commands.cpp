@@ -5,6 +5,7 @@
 #include "gear/thickness_kinds.h"
 #include "hob/chart_output.h"
 #include "hob/hob_profile.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 #include "workbook/thickness_labels.h"
@@ -13,11 +14,11 @@ namespace vel::workbook {
 
 namespace {
 
-constexpr int kNcOutputSheet = 5;         // 調整&NCプログラム出力
-constexpr int kHobGenerationSheet = 25;   // ホブ創成図
-constexpr int kHobProfileSheet = 27;      // ホブ歯形
-constexpr int kShiftDesignSheet = 28;     // 転位設計諸元計算
-constexpr int kToothThicknessSheet = 29;  // 歯厚計算
+constexpr int kNcOutputSheet = model::sheet::kNcOutput.documentType;
+constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
+constexpr int kHobProfileSheet = model::sheet::kHobProfile.documentType;
+constexpr int kShiftDesignSheet = model::sheet::kShiftDesign.documentType;
+constexpr int kToothThicknessSheet = model::sheet::kToothThickness.documentType;
 
 // The largest tip radius the recommendation may give, per unit of module.
 constexpr double kMaxTipRadiusPerModule = 0.3;
