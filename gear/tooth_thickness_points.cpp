@@ -4,7 +4,9 @@
 // centre, y along the centre line of one tooth space, x to the right. Angle
 // arguments are in degrees and become radians as (pi*deg)/180; roll angles
 // are radians.
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "gear/gear_formulas.h"
 #include "gear/tooth_thickness.h"
@@ -54,11 +56,35 @@ PointList ToothThickness::InvolutePoints(double D, double thetaDeg) const {
   return buffer.cut(2 * n + 1, 1);
 }
 
+namespace {
+
+// Every circle takes the cosine and sine of the same whole degrees: made
+// once, the first time a circle is drawn.
+struct CircleAngles {
+  std::array<double, kCircleLastDegree + 1> cos{}, sin{};
+};
+
+const CircleAngles& circleAngles() {
+  static const CircleAngles angles = [] {
+    CircleAngles a;
+    for (int16_t i = 0; i <= kCircleLastDegree; ++i) {
+      const double phi = div(i * kPi, 180);
+      a.cos[static_cast<std::size_t>(i)] = vel::cos(phi);
+      a.sin[static_cast<std::size_t>(i)] = vel::sin(phi);
+    }
+    return a;
+  }();
+  return angles;
+}
+
+}  // namespace
+
 PointList ToothThickness::CirclePoints(double D) const {
   PointList list = PointList::zeroBased(kCircleLastDegree + 1);
+  const CircleAngles& a = circleAngles();
   for (int16_t i = 0; i <= kCircleLastDegree; ++i) {
-    const double phi = div(i * kPi, 180);
-    list.setPoint(i, (0.5 * D) * vel::cos(phi), (0.5 * D) * vel::sin(phi));
+    const auto k = static_cast<std::size_t>(i);
+    list.setPoint(i, (0.5 * D) * a.cos[k], (0.5 * D) * a.sin[k]);
   }
   return list;
 }

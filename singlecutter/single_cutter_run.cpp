@@ -120,12 +120,14 @@ void rotateToolAtPasses() {
   for (int k = 0; k <= n; ++k) {
     const double phi = (s.passTable.at(k, 0) * kPi) / 180;
     const double travel = s.passTable.at(k, 1), radial = s.passTable.at(k, 2);
+    // One angle per pass: its cosine and sine are the same for every point.
+    const double cosPhi = vel::cos(phi), sinPhi = vel::sin(phi);
     for (int j = 1; j <= m; ++j) {
       const int row = k * (m + result_layout::kBlockGapRows) + j;
       const double u = outlinePointX(outline, j) + travel;
       const double v = outlinePointY(outline, j) + radial;
-      const double U = u * vel::cos(phi) - v * vel::sin(phi);
-      const double V = u * vel::sin(phi) + v * vel::cos(phi);
+      const double U = u * cosPhi - v * sinPhi;
+      const double V = u * sinPhi + v * cosPhi;
       s.rotatedToolOutline.at(row, 1) = Value::number(U);
       s.rotatedToolOutline.at(row, 2) = Value::number(V);
       s.rotatedToolOutline.at(row, 3) = Value::number(-U);
