@@ -32,10 +32,7 @@ void callThrough(entry::Kind kind, entry::Callable fn, Arg* result, Arg* args, i
   try {
     if (argCount < 0 || (argCount > 0 && !args))
       fail(ErrorNumber::InvalidCall, "no arguments where some are given");
-    std::vector<Value> in;
-    in.reserve(static_cast<std::size_t>(argCount));
-    for (int32_t i = 0; i < argCount; ++i) in.push_back(Face::in(args[i]));
-    entry::Args a(std::move(in));
+    entry::Args a(static_cast<std::size_t>(argCount), [&](std::size_t i) { return Face::in(args[i]); });
     Value r = entry::guarded(kind, fn, a);
     // Numbers passed by reference go back into the caller's variables.
     for (int32_t i = 0; i < argCount; ++i) {

@@ -44,14 +44,20 @@ void releaseAllHandles() { handles().objects.clear(); }
 
 void freeHandleTable() { handleTable.free(); }
 
-const Value& Args::value(std::size_t i) const { return i < values_.size() ? values_[i] : kEmpty; }
+const Value& Args::value(std::size_t i) const {
+  if (i >= size_) return kEmpty;
+  return size_ > kInPlace ? more_[i] : inPlace_[i];
+}
 
 void Args::setNumber(std::size_t i, double v) { set(i, Value::number(v)); }
 
 void Args::set(std::size_t i, Value v) {
-  if (i >= values_.size()) fail(ErrorNumber::SubscriptRange, "argument missing");
-  values_[i] = std::move(v);
-  changed_[i] = true;
+  if (i >= size_) fail(ErrorNumber::SubscriptRange, "argument missing");
+  slot(i) = std::move(v);
+  if (size_ > 64)
+    changedMore_[i] = true;
+  else
+    changed_ |= std::uint64_t{1} << i;
 }
 
 ClassObject* Args::instance(int objectType) const {

@@ -18,8 +18,11 @@
 // quiet NaN: no finite result of the library can be mistaken for it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,12 +61,34 @@ void releaseAllHandles();
 void freeHandleTable();
 
 // The arguments of one entry call, in declaration order. Numbers passed by
-// reference can be written back with setNumber.
+// reference can be written back with setNumber. The usual argument counts
+// are kept in place: an entry call allocates nothing for its arguments.
 class Args {
  public:
-  explicit Args(std::vector<Value> values) : values_(std::move(values)), changed_(values_.size(), false) {}
+  static constexpr std::size_t kInPlace = 12;
 
-  std::size_t size() const { return values_.size(); }
+  explicit Args(std::vector<Value> values) : size_(values.size()) {
+    if (size_ > kInPlace) {
+      more_ = std::move(values);
+    } else {
+      for (std::size_t i = 0; i < size_; ++i) inPlace_[i] = std::move(values[i]);
+    }
+    if (size_ > 64) changedMore_.assign(size_, false);
+  }
+  // n arguments, argument i made by fill(i).
+  template <class Fill>
+  Args(std::size_t n, Fill fill) : size_(n) {
+    if (size_ > kInPlace) more_.reserve(size_);
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (size_ > kInPlace)
+        more_.push_back(fill(i));
+      else
+        inPlace_[i] = fill(i);
+    }
+    if (size_ > 64) changedMore_.assign(size_, false);
+  }
+
+  std::size_t size() const { return size_; }
   const Value& value(std::size_t i) const;
   // Converted readings; a missing argument reads as Empty.
   double number(std::size_t i) const { return toDouble(value(i)); }
@@ -73,8 +98,13 @@ class Args {
 
   void setNumber(std::size_t i, double v);
   void set(std::size_t i, Value v);
-  bool changed(std::size_t i) const { return i < changed_.size() && changed_[i]; }
-  const std::vector<Value>& values() const { return values_; }
+  bool changed(std::size_t i) const {
+    if (i >= size_) return false;
+    return size_ > 64 ? static_cast<bool>(changedMore_[i]) : ((changed_ >> i) & 1U) != 0;
+  }
+  std::span<const Value> values() const {
+    return size_ > kInPlace ? std::span<const Value>(more_) : std::span<const Value>(inPlace_.data(), size_);
+  }
 
   // The class instance of a member entry: args[0] is its handle.
   template <class T>
@@ -84,8 +114,13 @@ class Args {
 
  private:
   ClassObject* instance(int objectType) const;
-  std::vector<Value> values_;
-  std::vector<bool> changed_;
+  Value& slot(std::size_t i) { return size_ > kInPlace ? more_[i] : inPlace_[i]; }
+
+  std::size_t size_ = 0;
+  std::array<Value, kInPlace> inPlace_{};
+  std::vector<Value> more_;
+  std::uint64_t changed_ = 0;
+  std::vector<bool> changedMore_;
 };
 
 using Callable = Value (*)(Args&);
