@@ -35,6 +35,7 @@ using model::ObjectKind;
 const IID kServedIid = {0x5b8f3c1e, 0x9a47, 0x4d2b, {0xb6, 0xe1, 0x0c, 0x7d, 0x2f, 0x4a, 0x9e, 0x83}};
 
 long liveCount = 0;
+long callCount = 0;  // every call of the server's COM objects' own methods
 
 // ---- calls ------------------------------------------------------------------------
 
@@ -319,12 +320,12 @@ const Kind kApplication{
            if (auto series = app.selectedSeries()) return object(series);
            return object(app.selectedRange());
          }},
-        {L"EnableEvents", {}, getter(&Application::enableEvents), setter(&Application::doSetEnableEvents)},
+        {L"EnableEvents", {}, getter(&Application::enableEvents), setter(&Application::setEnableEvents)},
         {L"ScreenUpdating",
          {},
          getter(&Application::screenUpdating),
-         setter(&Application::doSetScreenUpdating)},
-        {L"Calculation", {}, getter(&Application::calculation), setter(&Application::doSetCalculation)},
+         setter(&Application::setScreenUpdating)},
+        {L"Calculation", {}, getter(&Application::calculation), setter(&Application::setCalculation)},
         {L"Calculate", {}, action(&Application::calculate)},
         {L"Intersect",
          {L"Arg1", L"Arg2"},
@@ -428,7 +429,7 @@ const Kind kWorksheet{
            c.self<Worksheet>().protect(o);
            return noValue();
          }},
-        {L"Unprotect", {L"Password"}, action(&Worksheet::doUnprotect)},
+        {L"Unprotect", {L"Password"}, action(&Worksheet::unprotect)},
         {L"ProtectContents", {}, getter(&Worksheet::isProtected)},
         {L"Protection", {}, helper<Worksheet>(kProtection)},
         {L"Visible",
@@ -816,6 +817,7 @@ class ComObject : public Interface {
   ComObject& operator=(const ComObject&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    ++callCount;
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!IsEqualIID(riid, IID_IUnknown) && !answers(riid)) return E_NOINTERFACE;
@@ -823,8 +825,12 @@ class ComObject : public Interface {
     this->AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    ++callCount;
+    return ++refs_;
+  }
   ULONG STDMETHODCALLTYPE Release() override {
+    ++callCount;
     const ULONG n = --refs_;
     if (n == 0) delete this;
     return n;
@@ -930,6 +936,7 @@ class Served final : public ComObject<IDispatch> {
   }
 
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    ++callCount;
     if (count == 0) return S_OK;
     if (!names || !ids) return E_POINTER;
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
@@ -952,6 +959,7 @@ class Served final : public ComObject<IDispatch> {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO* info, UINT* argErr) override {
     // A handler may run the library, which may release what it holds of us.
+    ++callCount;
     ComPtr<IDispatch> keep(this);
     try {
       return invoke(id, flags, params, result, info, argErr);
@@ -1122,6 +1130,7 @@ Value fromVariant(const VARIANT& v) {
 }
 
 long liveObjects() { return liveCount; }
+long callsServed() { return callCount; }
 
 ITypeInfo* typeNameInfo(const std::string& name) {
   const std::u16string wide = utf8ToUtf16(name);

@@ -62,8 +62,7 @@ constexpr OverBallStyle kOverBallStyles[] = {
 }  // namespace
 
 ResultColumnToggleState& resultColumnToggleState() {
-  static ResultColumnToggleState state;
-  return state;
+  return moduleState<ResultColumnToggleState>();
 }
 
 ModuleDescriptor resultColumnTogglesModule() {
