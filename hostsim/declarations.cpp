@@ -274,26 +274,37 @@ class Generator {
     out_ << "' The library's entries, one Declare each: Sub (result, first of the arguments, their"
          << "' count). The 32-bit DLL exports the stdcall names (" + std::string(kStdcallSuffix) +
                 "), except " + beforeClose_->entry->symbol + "."
+         << "' Hosts before version 7 of the macro language (32-bit only) take the Declares without"
+         << "' PtrSafe and LongPtr."
+         << "#If VBA7 Then"
          << "Private Declare PtrSafe Function LoadLibraryW Lib \"kernel32\" (ByVal fileName As LongPtr) As "
-            "LongPtr";
+            "LongPtr"
+         << "#Else"
+         << "Private Declare Function LoadLibraryW Lib \"kernel32\" (ByVal fileName As Long) As Long"
+         << "#End If";
     for (const auto& d : declared_) declarePair(d);
     out_.blank();
   }
 
-  // The #If Win64 pair of Declares of an entry, under the name the module
-  // calls it by.
+  // The Declares of an entry, under the name the module calls it by: the
+  // #If Win64 pair for version 7 of the macro language, and the older
+  // form (32-bit only) for the hosts before it.
   void declarePair(const Declared& d) {
     const std::string& sym = d.entry->symbol;
     const std::string alias64 = d.local == sym ? "" : " Alias " + quoted(sym);
     const std::string name32 = &d == beforeClose_ ? sym : sym + kStdcallSuffix;
     const std::string alias32 = d.local == name32 ? "" : " Alias " + quoted(name32);
     if (d.local != sym) out_ << "' " + commentText(d.entry->name) + ": " + sym + " under another name";
-    out_ << "#If Win64 Then"
+    out_ << "#If VBA7 Then"
+         << "#If Win64 Then"
          << "Private Declare PtrSafe Sub " + d.local + " Lib " + quoted(kDll64) + alias64 + " " +
                 kEntryParameters
          << "#Else"
          << "Private Declare PtrSafe Sub " + d.local + " Lib " + quoted(kDll32) + alias32 + " " +
                 kEntryParameters
+         << "#End If"
+         << "#Else"
+         << "Private Declare Sub " + d.local + " Lib " + quoted(kDll32) + alias32 + " " + kEntryParameters
          << "#End If";
   }
 
@@ -446,7 +457,11 @@ class Generator {
     out_ << "End Sub";
     out_.blank();
 
-    out_ << "Private Sub velRegisterService(ByVal serviceName As String, ByVal procedure As LongPtr)"
+    out_ << "#If VBA7 Then"
+         << "Private Sub velRegisterService(ByVal serviceName As String, ByVal procedure As LongPtr)"
+         << "#Else"
+         << "Private Sub velRegisterService(ByVal serviceName As String, ByVal procedure As Long)"
+         << "#End If"
          << "    Dim r As Variant, a(0 To 1) As Variant"
          << "    a(0) = serviceName"
          << "    a(1) = procedure"

@@ -136,13 +136,19 @@ std::map<std::string, std::vector<Declare>> entryDeclares(const std::vector<std:
     if (!std::regex_match(module[i], m, declare)) continue;
     const bool is64 = m[2] == "velcalc64.dll";
     if (is64) {
-      EXPECT_TRUE(i >= 1 && module[i - 1] == "#If Win64 Then") << module[i];
+      EXPECT_TRUE(i >= 2 && module[i - 2] == "#If VBA7 Then" && module[i - 1] == "#If Win64 Then") << module[i];
       EXPECT_TRUE(i + 1 < module.size() && module[i + 1] == "#Else") << module[i];
     } else {
-      EXPECT_TRUE(i + 1 < module.size() && module[i + 1] == "#End If") << module[i];
       EXPECT_TRUE(i >= 2 &&
                   module[i - 2].find(" Sub " + m[1].str() + " Lib \"velcalc64.dll\"") != std::string::npos)
           << "not paired with the 64-bit Declare: " << module[i];
+      // The hosts before version 7 of the macro language: the same Declare
+      // without PtrSafe.
+      std::string older = module[i];
+      older.erase(older.find("PtrSafe "), 8);
+      EXPECT_TRUE(i + 4 < module.size() && module[i + 1] == "#End If" && module[i + 2] == "#Else" &&
+                  module[i + 3] == older && module[i + 4] == "#End If")
+          << "no older form after: " << module[i];
     }
     out[m[2]].push_back({m[1], m[3].matched ? m[3].str() : m[1].str()});
   }
@@ -206,9 +212,19 @@ TEST_F(Declarations, EveryEntryHasOneDeclarePerDllUnderItsExportedName) {
                 "ByRef firstArg As Variant, ByVal argCount As Long)"),
       module_.end());
   EXPECT_NE(
-      text_.find("Private Declare PtrSafe Function LoadLibraryW Lib \"kernel32\" (ByVal fileName As LongPtr) "
-                 "As LongPtr\r\n"),
+      text_.find("#If VBA7 Then\r\n"
+                 "Private Declare PtrSafe Function LoadLibraryW Lib \"kernel32\" (ByVal fileName As LongPtr) "
+                 "As LongPtr\r\n#Else\r\n"
+                 "Private Declare Function LoadLibraryW Lib \"kernel32\" (ByVal fileName As Long) As Long\r\n"
+                 "#End If\r\n"),
       std::string::npos);
+  // LongPtr only where version 7 is compiled.
+  for (std::size_t i = 0; i < module_.size(); ++i)
+    if (module_[i].rfind("'", 0) != 0 && module_[i].find("LongPtr") != std::string::npos) {
+      std::size_t k = i;
+      while (k > 0 && module_[k].rfind("#", 0) != 0) --k;
+      EXPECT_TRUE(module_[k] == "#If VBA7 Then" || module_[k] == "#If Win64 Then") << module_[i];
+    }
 }
 
 TEST_F(Declarations, ProceduresAndFunctionsGetWrappersClassMembersDoNot) {
