@@ -492,7 +492,8 @@ const Kind kHyperlinks{
 
 const Kind kOleObject{L"OLEObject",
                       {{L"Object", {}, [](Call& c) { return object(c.self<Part<Control>>().owner); }},
-                       {L"Name", {}, getter(&Control::name)}}};
+                       {L"Name", {}, getter(&Control::name)},
+                       {L"Visible", {}, getter(&Control::visible), setter(&Control::setVisible)}}};
 
 const Kind kRange{
     L"Range",
