@@ -716,6 +716,18 @@ const Kind kControl{L"Control",
                         {L"GroupName", {}, getter(&Control::groupName), setter(&Control::setGroupName)},
                     }};
 
+bool sameName(const wchar_t* a, const wchar_t* b);
+
+// A control embedded in a sheet, as the host serves it (OLEObject.Object):
+// the members of its own class; Visible belongs to its OLEObject.
+Kind withoutMember(const Kind& kind, const wchar_t* name) {
+  Kind out{kind.typeName, {}};
+  for (const Member& m : kind.members)
+    if (!sameName(m.name, name)) out.members.push_back(m);
+  return out;
+}
+const Kind kEmbeddedControl = withoutMember(kControl, L"Visible");
+
 const Kind kFileDialog{L"FileDialog",
                        {
                            {L"InitialFileName", {}, nullptr, setter(&FileDialog::setInitialFileName)},
@@ -766,6 +778,7 @@ const Kind& kindOf(const model::Object& o) {
     case ObjectKind::UserForm:
       return kUserForm;
     case ObjectKind::Control:
+      if (const auto* c = dynamic_cast<const ScriptedControl*>(&o); c && c->onSheet) return kEmbeddedControl;
       return kControl;
     case ObjectKind::FileDialog:
       return kFileDialog;

@@ -153,6 +153,21 @@ TEST_F(DispatchServer, ChainsThroughHelperObjects) {
   EXPECT_EQ(get(rows, L"Count"), Value::longValue(3));
 }
 
+// The embedded button of ホブ創成図 as the host serves it: Visible is its
+// OLEObject's; the control itself (OLEObject.Object) has none.
+TEST_F(DispatchServer, AnEmbeddedControlsVisibleIsItsOleObjects) {
+  IDispatch* hobSheet = face(get(app.get(), L"Sheets", {Value::text("ホブ創成図")}), keep);
+  IDispatch* ole = face(get(hobSheet, L"OLEObjects", {Value::text("CommandButton_obdOnOff")}), keep);
+  IDispatch* button = face(get(ole, L"Object"), keep);
+  EXPECT_EQ(get(button, L"Name"), Value::text("CommandButton_obdOnOff"));
+  EXPECT_EQ(call(button, L"Visible", DISPATCH_PROPERTYPUT, {Value::boolean(false)}).hr, DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(call(button, L"Visible", DISPATCH_PROPERTYGET).hr, DISP_E_UNKNOWNNAME);
+  book->sheet("ホブ創成図")->unprotect();
+  put(ole, L"Visible", Value::boolean(false));
+  EXPECT_EQ(get(ole, L"Visible"), Value::boolean(false));
+  EXPECT_FALSE(book->sheet("ホブ創成図")->oleControl("CommandButton_obdOnOff")->visible());
+}
+
 TEST_F(DispatchServer, ProtectWithNamedArguments) {
   const Outcome o = call(ws, L"Protect", DISPATCH_METHOD, {},
                          {{L"AllowFormattingColumns", Value::boolean(true)},
