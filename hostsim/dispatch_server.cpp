@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -718,15 +719,49 @@ const Kind kControl{L"Control",
 
 bool sameName(const wchar_t* a, const wchar_t* b);
 
-// A control embedded in a sheet, as the host serves it (OLEObject.Object):
-// the members of its own class; Visible belongs to its OLEObject.
-Kind withoutMember(const Kind& kind, const wchar_t* name) {
+// The controls per class, with the members each class of the host's forms
+// has: a Label has no Value, a TextBox no Caption or list, a ComboBox or
+// ListBox no Caption, a CommandButton no value or list. Name and Visible
+// come from the control's container (a dialog's); a control embedded in a
+// sheet, as the host serves it through OLEObject.Object, has its Visible on
+// its OLEObject instead.
+Kind withMembers(const Kind& kind, std::initializer_list<const wchar_t*> names) {
   Kind out{kind.typeName, {}};
   for (const Member& m : kind.members)
-    if (!sameName(m.name, name)) out.members.push_back(m);
+    for (const wchar_t* name : names)
+      if (sameName(m.name, name)) out.members.push_back(m);
   return out;
 }
-const Kind kEmbeddedControl = withoutMember(kControl, L"Visible");
+const Kind kLabelControl = withMembers(kControl, {L"Name", L"Visible", L"Caption", L"Enabled", L"BackColor"});
+const Kind kTextBoxControl =
+    withMembers(kControl, {L"Name", L"Visible", L"Value", L"Text", L"Enabled", L"BackColor"});
+const Kind kListControl = withMembers(kControl, {L"Name", L"Visible", L"Value", L"Text", L"ListIndex", L"AddItem",
+                                                 L"Clear", L"Enabled", L"BackColor"});
+const Kind kCheckControl = withMembers(
+    kControl, {L"Name", L"Visible", L"Value", L"Caption", L"Enabled", L"BackColor", L"GroupName"});
+const Kind kButtonControl = withMembers(kControl, {L"Name", L"Visible", L"Caption", L"Enabled", L"BackColor"});
+const Kind kEmbeddedButton = withMembers(kControl, {L"Name", L"Caption", L"Enabled", L"BackColor"});
+
+const Kind& controlKind(const ScriptedControl& c) {
+  if (c.onSheet) return kEmbeddedButton;
+  switch (c.kind()) {
+    case ControlKind::Label:
+      return kLabelControl;
+    case ControlKind::TextBox:
+      return kTextBoxControl;
+    case ControlKind::ComboBox:
+    case ControlKind::ListBox:
+      return kListControl;
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
+      return kCheckControl;
+    case ControlKind::CommandButton:
+      return kButtonControl;
+    case ControlKind::Other:
+      break;
+  }
+  return kControl;
+}
 
 const Kind kFileDialog{L"FileDialog",
                        {
@@ -778,7 +813,7 @@ const Kind& kindOf(const model::Object& o) {
     case ObjectKind::UserForm:
       return kUserForm;
     case ObjectKind::Control:
-      if (const auto* c = dynamic_cast<const ScriptedControl*>(&o); c && c->onSheet) return kEmbeddedControl;
+      if (const auto* c = dynamic_cast<const ScriptedControl*>(&o)) return controlKind(*c);
       return kControl;
     case ObjectKind::FileDialog:
       return kFileDialog;
