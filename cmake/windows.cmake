@@ -48,4 +48,13 @@ function(vel_windows_dll target export_list)
   # nothing beside it but system DLLs.
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
   set_target_properties(${target} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # Shipped stripped: the debug sections would take most of the address
+  # space that the 32-bit image maps. They are kept apart in <dll>.debug,
+  # which the DLL names (its debug link) for a debugger.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:${target}>" "$<TARGET_FILE:${target}>.debug"
+    COMMAND "${CMAKE_OBJCOPY}" --strip-all
+      "--add-gnu-debuglink=$<TARGET_FILE:${target}>.debug" "$<TARGET_FILE:${target}>"
+    COMMENT "${target}.dll stripped, its symbols in ${target}.dll.debug"
+    VERBATIM)
 endfunction()

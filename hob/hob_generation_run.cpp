@@ -101,8 +101,7 @@ void styleReferenceCircle(model::Chart& chart, int series, int dashStyle) {
 }  // namespace
 
 HobGenerationState& hobGenerationState() {
-  static HobGenerationState state;
-  return state;
+  return moduleState<HobGenerationState>();
 }
 
 void resetHobGenerationState() { hobGenerationState() = HobGenerationState{}; }

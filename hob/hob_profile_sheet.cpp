@@ -42,8 +42,7 @@ HobProfile& currentHob() {
 }  // namespace
 
 HobProfileSheetState& hobProfileSheetState() {
-  static HobProfileSheetState state;
-  return state;
+  return moduleState<HobProfileSheetState>();
 }
 
 void resetHobProfileSheetState() { hobProfileSheetState().profileSheetHob.reset(); }

@@ -272,8 +272,7 @@ void StandardProfileDialog::freeTexts() {
 // ---- module state and entries ---------------------------------------------------
 
 StandardProfileDialogState& standardProfileDialogState() {
-  static StandardProfileDialogState state;
-  return state;
+  return moduleState<StandardProfileDialogState>();
 }
 
 void resetStandardProfileDialogState() { standardProfileDialogState() = StandardProfileDialogState{}; }

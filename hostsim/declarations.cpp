@@ -131,10 +131,10 @@ class Module {
  public:
   Module& operator<<(const std::string& line) {
     text_ += line;
-    text_ += '\n';
+    text_ += "\r\n";
     return *this;
   }
-  void blank() { text_ += '\n'; }
+  void blank() { text_ += "\r\n"; }
   std::string take() { return std::move(text_); }
 
  private:
@@ -264,7 +264,9 @@ class Generator {
          << "' velcalc64.dll and velcalc32.dll go in the workbook's folder. The module is ASCII only:"
          << "' texts with other characters are built with ChrW. ThisWorkbook's code is at the end;"
          << "' the forms' and the sheets' code is printed by `velcalc declarations forms`."
-         << "Option Explicit";
+         << "Option Explicit"
+         << "' Set by a before-close that was not cancelled: the deactivate that follows is the close."
+         << "Private velClosing As Boolean";
     out_.blank();
   }
 
@@ -272,26 +274,37 @@ class Generator {
     out_ << "' The library's entries, one Declare each: Sub (result, first of the arguments, their"
          << "' count). The 32-bit DLL exports the stdcall names (" + std::string(kStdcallSuffix) +
                 "), except " + beforeClose_->entry->symbol + "."
+         << "' Hosts before version 7 of the macro language (32-bit only) take the Declares without"
+         << "' PtrSafe and LongPtr."
+         << "#If VBA7 Then"
          << "Private Declare PtrSafe Function LoadLibraryW Lib \"kernel32\" (ByVal fileName As LongPtr) As "
-            "LongPtr";
+            "LongPtr"
+         << "#Else"
+         << "Private Declare Function LoadLibraryW Lib \"kernel32\" (ByVal fileName As Long) As Long"
+         << "#End If";
     for (const auto& d : declared_) declarePair(d);
     out_.blank();
   }
 
-  // The #If Win64 pair of Declares of an entry, under the name the module
-  // calls it by.
+  // The Declares of an entry, under the name the module calls it by: the
+  // #If Win64 pair for version 7 of the macro language, and the older
+  // form (32-bit only) for the hosts before it.
   void declarePair(const Declared& d) {
     const std::string& sym = d.entry->symbol;
     const std::string alias64 = d.local == sym ? "" : " Alias " + quoted(sym);
     const std::string name32 = &d == beforeClose_ ? sym : sym + kStdcallSuffix;
     const std::string alias32 = d.local == name32 ? "" : " Alias " + quoted(name32);
     if (d.local != sym) out_ << "' " + commentText(d.entry->name) + ": " + sym + " under another name";
-    out_ << "#If Win64 Then"
+    out_ << "#If VBA7 Then"
+         << "#If Win64 Then"
          << "Private Declare PtrSafe Sub " + d.local + " Lib " + quoted(kDll64) + alias64 + " " +
                 kEntryParameters
          << "#Else"
          << "Private Declare PtrSafe Sub " + d.local + " Lib " + quoted(kDll32) + alias32 + " " +
                 kEntryParameters
+         << "#End If"
+         << "#Else"
+         << "Private Declare Sub " + d.local + " Lib " + quoted(kDll32) + alias32 + " " + kEntryParameters
          << "#End If";
   }
 
@@ -364,6 +377,11 @@ class Generator {
          << "    End If"
          << "End Sub";
     out_.blank();
+    out_ << "' An argument of an entry that takes objects (the ranges of isIntersecting): as it is."
+         << "Private Sub velObjectArg(ByRef dst As Variant, ByRef src As Variant)"
+         << "    If IsObject(src) Then Set dst = src Else dst = src"
+         << "End Sub";
+    out_.blank();
     out_ << "' Numbers the entry wrote back into its argument go back to the caller's variable."
          << "Private Sub velBack(ByRef dst As Variant, ByRef src As Variant)"
          << "    If IsObject(dst) Or IsObject(src) Or IsArray(src) Then Exit Sub"
@@ -377,6 +395,12 @@ class Generator {
          << "    Dim r As Variant, none As Variant" << callWithoutArguments(d) << "End Sub";
   }
 
+  // The entries whose arguments are ranges, not the values of cells.
+  static bool takesObjects(const std::string& name) {
+    static const std::string suffix = "isIntersecting";
+    return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+  }
+
   void functionWrapper(const Declared& d) {
     const std::string& name = d.entry->name;
     out_ << "Public Function " + name + "(ParamArray args() As Variant) As Variant"
@@ -384,7 +408,7 @@ class Generator {
          << "    n = UBound(args) + 1"
          << "    If n > 0 Then ReDim a(0 To n - 1) Else ReDim a(0 To 0)"
          << "    For i = 0 To n - 1"
-         << "        velArg a(i), args(i)"
+         << "        " + std::string(takesObjects(name) ? "velObjectArg" : "velArg") + " a(i), args(i)"
          << "    Next"
          << "    " + d.local + " r, a(0), n"
          << "    For i = 0 To n - 1"
@@ -404,7 +428,7 @@ class Generator {
          << "' loaded module by its name), hands the library the host services and the document"
          << "' objects, binds it to the workbook and runs its open handler."
          << "Public Sub velWorkbookOpen()"
-         << "    Dim dllPath As String, r As Variant, book As Variant, none As Variant"
+         << "    Dim dllPath As String, r As Variant, book As Variant, none As Variant, missing As String"
          << "#If Win64 Then"
          << "    dllPath = ThisWorkbook.Path & \"\\" + std::string(kDll64) + "\""
          << "#Else"
@@ -416,10 +440,13 @@ class Generator {
          << "    End If";
     for (const auto& s : kServices)
       out_ << "    velRegisterService " + quoted(s.name) + ", AddressOf " + s.procedure;
+    // Every sheet of the workbook by its name; those with a document object
+    // are registered.
     for (const auto& sheet : abi::kWorkbookSheets)
-      if (sheet.documentType != 0)
-        out_ << "    velRegisterSheet " + std::to_string(sheet.documentType) + ", " +
-                    basicTextExpression(sheet.name);
+      out_ << "    velRegisterSheet " + std::to_string(sheet.documentType) + ", " + basicTextExpression(sheet.name) +
+                  ", missing";
+    out_ << "    If Len(missing) > 0 Then MsgBox " + basicTextExpression("次のシートがありません: ") +
+                " & missing, vbCritical";
     out_ << "    velRegisterDocument " + std::to_string(abi::kWorkbookDocumentType) + ", ThisWorkbook"
          << "    Set book = ThisWorkbook"
          << "    " + setThisWorkbook.local + " r, book, 1";
@@ -430,7 +457,11 @@ class Generator {
     out_ << "End Sub";
     out_.blank();
 
-    out_ << "Private Sub velRegisterService(ByVal serviceName As String, ByVal procedure As LongPtr)"
+    out_ << "#If VBA7 Then"
+         << "Private Sub velRegisterService(ByVal serviceName As String, ByVal procedure As LongPtr)"
+         << "#Else"
+         << "Private Sub velRegisterService(ByVal serviceName As String, ByVal procedure As Long)"
+         << "#End If"
          << "    Dim r As Variant, a(0 To 1) As Variant"
          << "    a(0) = serviceName"
          << "    a(1) = procedure"
@@ -444,15 +475,18 @@ class Generator {
          << "    " + registerDocument.local + " r, a(0), 2"
          << "End Sub";
     out_.blank();
-    out_ << "' A sheet the workbook lacks is left out (and named in the debug output)."
-         << "Private Sub velRegisterSheet(ByVal typeNumber As Long, ByVal sheetName As String)"
+    out_ << "' A sheet the workbook lacks is left out, named in the debug output and added to missing;"
+         << "' a sheet with type number 0 has no document object to register."
+         << "Private Sub velRegisterSheet(ByVal typeNumber As Long, ByVal sheetName As String, ByRef missing As String)"
          << "    Dim sheet As Object"
          << "    On Error Resume Next"
          << "    Set sheet = ThisWorkbook.Sheets(sheetName)"
          << "    On Error GoTo 0"
          << "    If sheet Is Nothing Then"
          << "        Debug.Print " + basicTextExpression("シートがありません: ") + " & sheetName"
-         << "    Else"
+         << "        If Len(missing) > 0 Then missing = missing & " + basicTextExpression("、")
+         << "        missing = missing & sheetName"
+         << "    ElseIf typeNumber <> 0 Then"
          << "        velRegisterDocument typeNumber, sheet"
          << "    End If"
          << "End Sub";
@@ -467,12 +501,22 @@ class Generator {
          << "    a(0) = Cancel"
          << "    " + beforeClose_->local + " r, a(0), 1"
          << "    Cancel = CBool(a(0))"
+         << "    velClosing = Not Cancel"
          << "End Sub";
     out_.blank();
     out_ << "' Releases everything the library holds of the workbook."
          << "Public Sub velWorkbookClose()"
          << "    Dim r As Variant, none As Variant"
          << "    On Error Resume Next" << callWithoutArguments(tearDown) << "End Sub";
+    out_.blank();
+    out_ << "' The workbook's deactivate: after a before-close that was not cancelled the workbook"
+         << "' really closes, and the library is unbound. A close cancelled later (at the host's save"
+         << "' question) leaves the workbook open: its next sheet change clears the flag."
+         << "Public Sub velWorkbookDeactivate()"
+         << "    If Not velClosing Then Exit Sub"
+         << "    velClosing = False"
+         << "    velWorkbookClose"
+         << "End Sub";
     out_.blank();
   }
 
@@ -481,6 +525,7 @@ class Generator {
          << "Public Sub velSheetChange(ByVal Sh As Object, ByVal Target As Object)"
          << "    Dim r As Variant, a(0) As Variant"
          << "    On Error Resume Next"
+         << "    velClosing = False"
          << "    Set a(0) = Target"
          << "    Select Case Sh.Name";
     for (const auto& h : changeHandlers()) {
@@ -607,7 +652,8 @@ class Generator {
     std::string code = thisWorkbookCode();
     for (std::size_t at = 0; at < code.size();) {
       const std::size_t end = code.find('\n', at);
-      const std::string line = code.substr(at, end - at);
+      std::string line = code.substr(at, end - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
       out_ << (line.empty() ? "'" : "' " + line);
       at = end == std::string::npos ? code.size() : end + 1;
     }
@@ -647,17 +693,21 @@ std::string declarationsModule(const std::vector<TableEntry>& table) { return Ge
 std::string formsCode(const std::vector<TableEntry>& table) { return Generator(table).forms(); }
 
 std::string thisWorkbookCode() {
-  return "Private Sub Workbook_Open()\n"
-         "    velWorkbookOpen\n"
-         "End Sub\n"
-         "\n"
-         "Private Sub Workbook_BeforeClose(Cancel As Boolean)\n"
-         "    velWorkbookBeforeClose Cancel\n"
-         "End Sub\n"
-         "\n"
-         "Private Sub Workbook_SheetChange(ByVal Sh As Object, ByVal Target As Range)\n"
-         "    velSheetChange Sh, Target\n"
-         "End Sub\n";
+  return "Private Sub Workbook_Open()\r\n"
+         "    velWorkbookOpen\r\n"
+         "End Sub\r\n"
+         "\r\n"
+         "Private Sub Workbook_BeforeClose(Cancel As Boolean)\r\n"
+         "    velWorkbookBeforeClose Cancel\r\n"
+         "End Sub\r\n"
+         "\r\n"
+         "Private Sub Workbook_Deactivate()\r\n"
+         "    velWorkbookDeactivate\r\n"
+         "End Sub\r\n"
+         "\r\n"
+         "Private Sub Workbook_SheetChange(ByVal Sh As Object, ByVal Target As Range)\r\n"
+         "    velSheetChange Sh, Target\r\n"
+         "End Sub\r\n";
 }
 
 std::string basicTextExpression(std::string_view utf8) {

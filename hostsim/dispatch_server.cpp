@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ using model::ObjectKind;
 const IID kServedIid = {0x5b8f3c1e, 0x9a47, 0x4d2b, {0xb6, 0xe1, 0x0c, 0x7d, 0x2f, 0x4a, 0x9e, 0x83}};
 
 long liveCount = 0;
+long callCount = 0;  // every call of the server's COM objects' own methods
 
 // ---- calls ------------------------------------------------------------------------
 
@@ -491,7 +493,8 @@ const Kind kHyperlinks{
 
 const Kind kOleObject{L"OLEObject",
                       {{L"Object", {}, [](Call& c) { return object(c.self<Part<Control>>().owner); }},
-                       {L"Name", {}, getter(&Control::name)}}};
+                       {L"Name", {}, getter(&Control::name)},
+                       {L"Visible", {}, getter(&Control::visible), setter(&Control::setVisible)}}};
 
 const Kind kRange{
     L"Range",
@@ -714,6 +717,52 @@ const Kind kControl{L"Control",
                         {L"GroupName", {}, getter(&Control::groupName), setter(&Control::setGroupName)},
                     }};
 
+bool sameName(const wchar_t* a, const wchar_t* b);
+
+// The controls per class, with the members each class of the host's forms
+// has: a Label has no Value, a TextBox no Caption or list, a ComboBox or
+// ListBox no Caption, a CommandButton no value or list. Name and Visible
+// come from the control's container (a dialog's); a control embedded in a
+// sheet, as the host serves it through OLEObject.Object, has its Visible on
+// its OLEObject instead.
+Kind withMembers(const Kind& kind, std::initializer_list<const wchar_t*> names) {
+  Kind out{kind.typeName, {}};
+  for (const Member& m : kind.members)
+    for (const wchar_t* name : names)
+      if (sameName(m.name, name)) out.members.push_back(m);
+  return out;
+}
+const Kind kLabelControl = withMembers(kControl, {L"Name", L"Visible", L"Caption", L"Enabled", L"BackColor"});
+const Kind kTextBoxControl =
+    withMembers(kControl, {L"Name", L"Visible", L"Value", L"Text", L"Enabled", L"BackColor"});
+const Kind kListControl = withMembers(kControl, {L"Name", L"Visible", L"Value", L"Text", L"ListIndex", L"AddItem",
+                                                 L"Clear", L"Enabled", L"BackColor"});
+const Kind kCheckControl = withMembers(
+    kControl, {L"Name", L"Visible", L"Value", L"Caption", L"Enabled", L"BackColor", L"GroupName"});
+const Kind kButtonControl = withMembers(kControl, {L"Name", L"Visible", L"Caption", L"Enabled", L"BackColor"});
+const Kind kEmbeddedButton = withMembers(kControl, {L"Name", L"Caption", L"Enabled", L"BackColor"});
+
+const Kind& controlKind(const ScriptedControl& c) {
+  if (c.onSheet) return kEmbeddedButton;
+  switch (c.kind()) {
+    case ControlKind::Label:
+      return kLabelControl;
+    case ControlKind::TextBox:
+      return kTextBoxControl;
+    case ControlKind::ComboBox:
+    case ControlKind::ListBox:
+      return kListControl;
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
+      return kCheckControl;
+    case ControlKind::CommandButton:
+      return kButtonControl;
+    case ControlKind::Other:
+      break;
+  }
+  return kControl;
+}
+
 const Kind kFileDialog{L"FileDialog",
                        {
                            {L"InitialFileName", {}, nullptr, setter(&FileDialog::setInitialFileName)},
@@ -764,6 +813,7 @@ const Kind& kindOf(const model::Object& o) {
     case ObjectKind::UserForm:
       return kUserForm;
     case ObjectKind::Control:
+      if (const auto* c = dynamic_cast<const ScriptedControl*>(&o)) return controlKind(*c);
       return kControl;
     case ObjectKind::FileDialog:
       return kFileDialog;
@@ -816,6 +866,7 @@ class ComObject : public Interface {
   ComObject& operator=(const ComObject&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    ++callCount;
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!IsEqualIID(riid, IID_IUnknown) && !answers(riid)) return E_NOINTERFACE;
@@ -823,8 +874,12 @@ class ComObject : public Interface {
     this->AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    ++callCount;
+    return ++refs_;
+  }
   ULONG STDMETHODCALLTYPE Release() override {
+    ++callCount;
     const ULONG n = --refs_;
     if (n == 0) delete this;
     return n;
@@ -930,6 +985,7 @@ class Served final : public ComObject<IDispatch> {
   }
 
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    ++callCount;
     if (count == 0) return S_OK;
     if (!names || !ids) return E_POINTER;
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
@@ -952,6 +1008,7 @@ class Served final : public ComObject<IDispatch> {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO* info, UINT* argErr) override {
     // A handler may run the library, which may release what it holds of us.
+    ++callCount;
     ComPtr<IDispatch> keep(this);
     try {
       return invoke(id, flags, params, result, info, argErr);
@@ -1122,6 +1179,7 @@ Value fromVariant(const VARIANT& v) {
 }
 
 long liveObjects() { return liveCount; }
+long callsServed() { return callCount; }
 
 ITypeInfo* typeNameInfo(const std::string& name) {
   const std::u16string wide = utf8ToUtf16(name);

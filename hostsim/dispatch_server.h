@@ -52,5 +52,8 @@ ITypeInfo* typeNameInfo(const std::string& name);
 
 // The server's COM objects (type infos included) that are still referenced.
 long liveObjects();
+// How many calls the server's COM objects have had (QueryInterface, AddRef,
+// Release, Invoke), for tests that a client leaves them alone.
+long callsServed();
 
 }  // namespace vel::hostsim::dispatch

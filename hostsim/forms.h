@@ -75,6 +75,9 @@ class ScriptedControl : public model::Control {
   }
 
   ControlKind kind() const { return kind_; }
+  // An embedded control of a sheet (not of a dialog): its Visible is its
+  // OLEObject's, as on the host, and the control itself answers none.
+  bool onSheet = false;
   const std::vector<std::string>& items() const { return items_; }
   int32_t backColor() const { return backColor_; }
   void setGroupName(const std::string& g) override {

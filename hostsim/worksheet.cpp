@@ -314,6 +314,7 @@ std::shared_ptr<model::Control> Worksheet::oleControl(const std::string& name) {
 
 ScriptedControl& Worksheet::addControl(const std::string& name) {
   auto c = std::make_shared<ScriptedControl>(name_, name, ControlKind::CommandButton, &log());
+  c->onSheet = true;
   c->beforeModify = [this, name](const std::string& member) {
     requireUnprotected(name_ + "." + name + "." + member);
   };

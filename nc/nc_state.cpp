@@ -6,8 +6,7 @@
 namespace vel::nc {
 
 NcState& ncState() {
-  static NcState state;
-  return state;
+  return moduleState<NcState>();
 }
 
 // Every number 0, every text empty, every flag false; the fixed arrays keep

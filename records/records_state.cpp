@@ -11,8 +11,7 @@ void RecordsState::reset() {
 }
 
 RecordsState& recordsState() {
-  static RecordsState state;
-  return state;
+  return moduleState<RecordsState>();
 }
 
 ModuleDescriptor recordsModule() {

@@ -173,8 +173,7 @@ void RoughPassPlacementDialog::placeRoughPasses() {
 // ---- instances and entries --------------------------------------------------
 
 RoughPassDialogState& roughPassDialogState() {
-  static RoughPassDialogState state;
-  return state;
+  return moduleState<RoughPassDialogState>();
 }
 
 void resetRoughPassDialogState() { roughPassDialogState() = RoughPassDialogState{}; }

@@ -16,8 +16,7 @@ namespace vel::singlecutter {
 // ---- module state -----------------------------------------------------------
 
 RunCommandState& runCommandState() {
-  static RunCommandState state;
-  return state;
+  return moduleState<RunCommandState>();
 }
 
 void resetRunCommandState() { runCommandState() = RunCommandState{}; }

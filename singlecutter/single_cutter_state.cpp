@@ -32,8 +32,7 @@ Value DoubleTable::toValue() const {
 }
 
 SingleCutterState& singleCutterState() {
-  static SingleCutterState state;
-  return state;
+  return moduleState<SingleCutterState>();
 }
 
 gear::ToothThickness& workGearOf(SingleCutterState& s) {
@@ -57,8 +56,10 @@ double outlinePointY(const gear::PointList& outline, int j) {
 }
 
 std::unique_ptr<ToolShape>& chamferTool() {
-  static std::unique_ptr<ToolShape> tool;
-  return tool;
+  struct ChamferTool {
+    std::unique_ptr<ToolShape> tool;
+  };
+  return moduleState<ChamferTool>().tool;
 }
 
 void initSingleCutterModule() { singleCutterState() = SingleCutterState{}; }

@@ -104,8 +104,7 @@ double chartNumber(const Array2D& a, int row, int column) { return toDouble(a.at
 }  // namespace
 
 TipChamferState& tipChamferState() {
-  static TipChamferState state;
-  return state;
+  return moduleState<TipChamferState>();
 }
 
 void resetTipChamferState() { tipChamferState() = TipChamferState{}; }

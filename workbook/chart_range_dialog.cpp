@@ -150,8 +150,7 @@ std::shared_ptr<model::ChartObject> chartObjectByReference(model::Worksheet& she
 }
 
 ChartRangeDialogState& chartRangeDialogState() {
-  static ChartRangeDialogState state;
-  return state;
+  return moduleState<ChartRangeDialogState>();
 }
 
 ModuleDescriptor chartRangeDialogModule() {

@@ -116,8 +116,7 @@ void DatePickerDialog::pickDatePickerDay(int16_t n) {
 // ---- module state -----------------------------------------------------------------
 
 DatePickerState& datePickerState() {
-  static DatePickerState state;
-  return state;
+  return moduleState<DatePickerState>();
 }
 
 namespace {

@@ -63,8 +63,7 @@ constexpr OverBallStyle kOverBallStyles[] = {
 }  // namespace
 
 ResultColumnToggleState& resultColumnToggleState() {
-  static ResultColumnToggleState state;
-  return state;
+  return moduleState<ResultColumnToggleState>();
 }
 
 ModuleDescriptor resultColumnTogglesModule() {

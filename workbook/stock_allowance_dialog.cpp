@@ -205,8 +205,7 @@ void StockAllowanceDialog::applyValueAtCutting() {
 // ---- module state and entries ---------------------------------------------------
 
 StockAllowanceDialogState& stockAllowanceDialogState() {
-  static StockAllowanceDialogState state;
-  return state;
+  return moduleState<StockAllowanceDialogState>();
 }
 
 namespace {

@@ -18,6 +18,12 @@ Value registerDocumentObject(entry::Args& args);
 // registerHostService(name, function): createAutomationObject,
 // createUserObject, unloadDialog, writeDebugLine.
 Value registerHostService(entry::Args& args);
+#if defined(_WIN32)
+// The address of a host service as the host's macro language hands it over
+// (AddressOf): a Long on 32 bits, negative above 2 GB, or a LongLong on 64
+// bits (an exact Double); null for none. Anything else fails.
+void* callbackAddress(const Value& fn);
+#endif
 
 void initializeModules();
 void terminateModules();

@@ -2,7 +2,9 @@
 // language that take and give Variants (include/velcalc.h).
 #include <windows.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "host/abi/binding.h"
 #include "host/automation/objects.h"
@@ -17,16 +19,6 @@ namespace {
 
 using automation::VariantHolder;
 
-// The address of a callback, as the host's macro language hands it over:
-// a Long (32-bit) or a LongLong (64-bit, which arrives as an exact Double).
-void* callbackAddress(const Value& fn) {
-  if (fn.isEmpty() || (fn.isObject() && !fn.rawObject())) return nullptr;
-  if (!fn.isNumeric()) fail(ErrorNumber::TypeMismatch, "a host service is given by its address");
-  const double a = toDouble(fn);
-  if (a < 0 || a != static_cast<double>(static_cast<std::uintptr_t>(a)))
-    fail(ErrorNumber::TypeMismatch, "not the address of a host service");
-  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(a));
-}
 
 void put(const Value& v, VariantHolder& holder) {
   automation::toVariant(v, *holder.reset(), automation::dispatchOf);
@@ -40,6 +32,20 @@ IDispatch* dispatchResult(const VariantHolder& out) {
 }
 
 }  // namespace
+
+void* callbackAddress(const Value& fn) {
+  if (fn.isEmpty() || (fn.isObject() && !fn.rawObject())) return nullptr;
+  if (!fn.isNumeric()) fail(ErrorNumber::TypeMismatch, "a host service is given by its address");
+  const double a = toDouble(fn);
+  // A procedure above 2 GB of a 32-bit, large-address-aware host is a
+  // negative Long: the address is the Long's bits, taken unsigned.
+  constexpr double kSigned = static_cast<double>(std::numeric_limits<std::intptr_t>::min());
+  constexpr double kUnsigned = static_cast<double>(std::numeric_limits<std::uintptr_t>::max());
+  if (!(a >= kSigned && a <= kUnsigned) || a != std::trunc(a))
+    fail(ErrorNumber::TypeMismatch, "not the address of a host service");
+  const auto bits = a < 0 ? static_cast<std::uintptr_t>(static_cast<std::intptr_t>(a)) : static_cast<std::uintptr_t>(a);
+  return reinterpret_cast<void*>(bits);
+}
 
 Value registerHostService(entry::Args& args) {
   const std::string name = args.text(0);

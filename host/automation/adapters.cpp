@@ -128,6 +128,10 @@ std::string controlType(IDispatch* d) {
 class ControlAdapter final : public Adapter<model::Control> {
  public:
   explicit ControlAdapter(ComPtr<IDispatch> d) : Adapter(d, controlType(d.get())) {}
+  // An embedded control of a sheet: the host documents Visible on its
+  // OLEObject, the control itself has none.
+  ControlAdapter(ComPtr<IDispatch> d, LateBound oleObject)
+      : Adapter(d, controlType(d.get())), oleObject_(std::move(oleObject)) {}
   std::string name() override { return host_.getText("Name"); }
   Value value() override { return host_.get("Value"); }
   int listIndex() override { return host_.getLong("ListIndex"); }
@@ -135,8 +139,8 @@ class ControlAdapter final : public Adapter<model::Control> {
   void clear() override { host_.call("Clear"); }
   std::string caption() override { return host_.getText("Caption"); }
   void setCaption(const std::string& text) override { host_.put("Caption", text); }
-  bool visible() override { return host_.getBool("Visible"); }
-  void setVisible(bool on) override { host_.put("Visible", on); }
+  bool visible() override { return visibleOwner().getBool("Visible"); }
+  void setVisible(bool on) override { visibleOwner().put("Visible", on); }
   bool enabled() override { return host_.getBool("Enabled"); }
   void setEnabled(bool on) override { host_.put("Enabled", on); }
   void setBackColor(int32_t rgb) override { host_.put("BackColor", rgb); }
@@ -146,6 +150,10 @@ class ControlAdapter final : public Adapter<model::Control> {
  protected:
   void doSetValue(const Value& v) override { host_.put("Value", v); }
   void doSetListIndex(int index) override { host_.put("ListIndex", index); }
+
+ private:
+  const LateBound& visibleOwner() const { return oleObject_ ? *oleObject_ : host_; }
+  std::optional<LateBound> oleObject_;
 };
 
 class UserFormAdapter final : public Adapter<model::UserForm> {
@@ -338,9 +346,10 @@ class WorksheetAdapter final : public Adapter<model::Worksheet> {
         .call("Add", {}, {{"Anchor", anchor}, {"Address", address}, {"TextToDisplay", textToDisplay}});
   }
   std::shared_ptr<model::Control> oleControl(const std::string& name) override {
-    const LateBound ole(host_.callObject("OLEObjects", {name}), "Worksheet.OLEObjects");
+    LateBound ole(host_.callObject("OLEObjects", {name}), "OLEObject");
     if (!ole.dispatch()) fail(ErrorNumber::ObjectRequired, "the host's OLEObjects(" + name + ") is Nothing");
-    return required<ControlAdapter>(ole.getObject("Object"), name);
+    auto control = ole.getObject("Object");
+    return required<ControlAdapter>(std::move(control), name, std::move(ole));
   }
 };
 

@@ -9,6 +9,11 @@
 
 namespace vel::automation {
 
+// Set when the library is unloaded still bound: the host has gone, or is
+// going, and none of its objects may be called again, not even released.
+// The references still held are dropped without a Release.
+inline constinit bool hostReferencesAbandoned = false;
+
 template <class T>
 class ComPtr {
  public:
@@ -32,7 +37,8 @@ class ComPtr {
     return c;
   }
   void reset() {
-    if (p_) std::exchange(p_, nullptr)->Release();
+    T* p = std::exchange(p_, nullptr);
+    if (p && !hostReferencesAbandoned) p->Release();
   }
   // Hands the reference to the caller (an out-parameter of ours).
   T* detach() { return std::exchange(p_, nullptr); }

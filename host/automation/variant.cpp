@@ -30,6 +30,42 @@ Value exactInteger(long long x) {
 // target of a VT_BYREF).
 Value fromSimple(VARTYPE vt, const void* p, const ObjectFromDispatch& wrap, int depth);
 
+// The size of one element of an array of `vt`; 0 for a type that has no
+// array reading (fromSimple refuses it).
+std::size_t elementSizeOf(VARTYPE vt) {
+  switch (vt) {
+    case VT_UI1:
+    case VT_I1:
+      return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+      return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR:
+      return 4;
+    case VT_R8:
+    case VT_DATE:
+    case VT_CY:
+    case VT_I8:
+    case VT_UI8:
+      return 8;
+    case VT_BSTR:
+    case VT_DISPATCH:
+      return sizeof(void*);
+    case VT_VARIANT:
+      return sizeof(VARIANT);
+    case VT_DECIMAL:
+      return sizeof(DECIMAL);
+    default:
+      return 0;
+  }
+}
+
 Value fromArray(const SAFEARRAY* psaConst, VARTYPE elementType, const ObjectFromDispatch& wrap, int depth) {
   if (!psaConst) typeFailure("a null array");
   auto* psa = const_cast<SAFEARRAY*>(psaConst);
@@ -42,6 +78,13 @@ Value fromArray(const SAFEARRAY* psaConst, VARTYPE elementType, const ObjectFrom
     typeFailure("an array without bounds");
   if (ub1 < lb1 - 1 || (dims == 2 && ub2 < lb2 - 1)) typeFailure("an array with bad bounds");
   const std::size_t elementSize = SafeArrayGetElemsize(psa);
+  // The VARIANT's type must be the array's own: elements of another type
+  // read as this one would be read out of their bounds.
+  VARTYPE own = VT_EMPTY;
+  if (SUCCEEDED(SafeArrayGetVartype(psa, &own)) && own != elementType)
+    typeFailure("an array of type " + std::to_string(own) + " given as one of type " + std::to_string(elementType));
+  if (const std::size_t size = elementSizeOf(elementType); size != 0 && size != elementSize)
+    typeFailure("an array whose elements are not of type " + std::to_string(elementType));
   void* data = nullptr;
   if (FAILED(SafeArrayAccessData(psa, &data))) typeFailure("an array that cannot be read");
   struct Unaccess {

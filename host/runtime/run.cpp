@@ -14,12 +14,19 @@ constinit StateUntilUnload<StringConstants> stringTableState;
 constinit StateUntilUnload<HostBinding> bindingState;
 // The unload's tear-down runs entries too.
 constinit StateUntilUnload<RunState> runStateState;
+constinit StateUntilUnload<std::vector<void (*)()>> moduleStateFrees;
 
 std::vector<ModuleDescriptor>& moduleList() { return moduleListState.get(); }
 StringConstants& stringTable() { return stringTableState.get(); }
 }  // namespace
 
+void freeWithLibraryState(void (*free)()) { moduleStateFrees.get().push_back(free); }
+
 void freeLibraryState() {
+  // The module states first: what they hold may be bound objects.
+  auto& frees = moduleStateFrees.get();
+  for (auto it = frees.rbegin(); it != frees.rend(); ++it) (*it)();
+  moduleStateFrees.free();
   moduleListState.free();
   stringTableState.free();
   bindingState.free();

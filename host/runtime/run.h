@@ -37,6 +37,24 @@ class StateUntilUnload {
   T* state_ = nullptr;
 };
 
+// The one lifetime of every module's state: made on first use, as
+// StateUntilUnload, and freed by freeLibraryState, after the unload's
+// tear-down and before the binding. No module state is a static object of
+// its own, which the C++ runtime would destroy before the unload is done.
+void freeWithLibraryState(void (*free)());
+template <class T>
+T& moduleState() {
+  static constinit T* state = nullptr;
+  if (!state) {
+    state = new T;
+    freeWithLibraryState([] {
+      delete state;
+      state = nullptr;
+    });
+  }
+  return *state;
+}
+
 // Stops the whole run the host started. Shows nothing: a refusal shows its
 // message first. The outermost entry catches the stop and then resets the
 // module state.

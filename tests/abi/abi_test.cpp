@@ -104,6 +104,21 @@ TEST_F(Abi, BindCallAndTearDownTwice) {
   session.tearDown();
 }
 
+// The host may unload the library without unbinding it (at its own exit):
+// the library touches none of its state that the C++ runtime has destroyed
+// by then, and leaves the host's objects alone.
+TEST(AbiUnload, UnloadedStillBoundTouchesNoDestroyedState) {
+  auto lib = std::make_unique<LoadedLibrary>(VELCALC_LIBRARY_PATH);
+  Session session(lib->resolver());
+  session.bind();
+  // Module state in use: the hob generation's arrays and the chart range
+  // dialog's instance.
+  session.call("recalculateHobGeneration", {});
+  session.call("openChartRangeDialog", {});
+  lib.reset();
+  SUCCEED();
+}
+
 TEST_F(Abi, ArgumentListsAndWriteBackKeepTheCallersValues) {
   VelEntry involute = lib.find("computeInvolute");
   VelValue x{};

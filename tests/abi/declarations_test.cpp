@@ -33,7 +33,10 @@ using vel::hostsim::TableEntry;
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
   return out;
 }
 
@@ -48,11 +51,17 @@ std::vector<std::string> procedure(const std::vector<std::string>& module, const
   return out;
 }
 
-bool isAsciiWithLfLines(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u == '\n' || (u >= 0x20 && u < 0x7f);
-  });
+// ASCII, every line ended by CR LF as the host's module import reads it
+// (an LF alone can turn the header line into code).
+bool isAsciiWithCrLfLines(const std::string& text) {
+  if (text.empty() || text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (u == '\n' && i > 0 && text[i - 1] == '\r') continue;
+    if (u < 0x20 || u >= 0x7f) return false;
+  }
+  return true;
 }
 
 void appendUtf8(std::string& out, uint32_t cp) {
@@ -127,13 +136,19 @@ std::map<std::string, std::vector<Declare>> entryDeclares(const std::vector<std:
     if (!std::regex_match(module[i], m, declare)) continue;
     const bool is64 = m[2] == "velcalc64.dll";
     if (is64) {
-      EXPECT_TRUE(i >= 1 && module[i - 1] == "#If Win64 Then") << module[i];
+      EXPECT_TRUE(i >= 2 && module[i - 2] == "#If VBA7 Then" && module[i - 1] == "#If Win64 Then") << module[i];
       EXPECT_TRUE(i + 1 < module.size() && module[i + 1] == "#Else") << module[i];
     } else {
-      EXPECT_TRUE(i + 1 < module.size() && module[i + 1] == "#End If") << module[i];
       EXPECT_TRUE(i >= 2 &&
                   module[i - 2].find(" Sub " + m[1].str() + " Lib \"velcalc64.dll\"") != std::string::npos)
           << "not paired with the 64-bit Declare: " << module[i];
+      // The hosts before version 7 of the macro language: the same Declare
+      // without PtrSafe.
+      std::string older = module[i];
+      older.erase(older.find("PtrSafe "), 8);
+      EXPECT_TRUE(i + 4 < module.size() && module[i + 1] == "#End If" && module[i + 2] == "#Else" &&
+                  module[i + 3] == older && module[i + 4] == "#End If")
+          << "no older form after: " << module[i];
     }
     out[m[2]].push_back({m[1], m[3].matched ? m[3].str() : m[1].str()});
   }
@@ -197,9 +212,19 @@ TEST_F(Declarations, EveryEntryHasOneDeclarePerDllUnderItsExportedName) {
                 "ByRef firstArg As Variant, ByVal argCount As Long)"),
       module_.end());
   EXPECT_NE(
-      text_.find("Private Declare PtrSafe Function LoadLibraryW Lib \"kernel32\" (ByVal fileName As LongPtr) "
-                 "As LongPtr\n"),
+      text_.find("#If VBA7 Then\r\n"
+                 "Private Declare PtrSafe Function LoadLibraryW Lib \"kernel32\" (ByVal fileName As LongPtr) "
+                 "As LongPtr\r\n#Else\r\n"
+                 "Private Declare Function LoadLibraryW Lib \"kernel32\" (ByVal fileName As Long) As Long\r\n"
+                 "#End If\r\n"),
       std::string::npos);
+  // LongPtr only where version 7 is compiled.
+  for (std::size_t i = 0; i < module_.size(); ++i)
+    if (module_[i].rfind("'", 0) != 0 && module_[i].find("LongPtr") != std::string::npos) {
+      std::size_t k = i;
+      while (k > 0 && module_[k].rfind("#", 0) != 0) --k;
+      EXPECT_TRUE(module_[k] == "#If VBA7 Then" || module_[k] == "#If Win64 Then") << module_[i];
+    }
 }
 
 TEST_F(Declarations, ProceduresAndFunctionsGetWrappersClassMembersDoNot) {
@@ -212,6 +237,14 @@ TEST_F(Declarations, ProceduresAndFunctionsGetWrappersClassMembersDoNot) {
       procedure(module_, "Public Function computeArcCos(ParamArray args() As Variant) As Variant");
   EXPECT_NE(std::find(wrapper.begin(), wrapper.end(), "    vel_computeArcCos r, a(0), n"), wrapper.end());
   EXPECT_NE(std::find(wrapper.begin(), wrapper.end(), "        velBack args(i), a(i)"), wrapper.end());
+  // A cell's value for the worksheet functions; the ranges themselves for
+  // the entries that compare ranges.
+  EXPECT_NE(std::find(wrapper.begin(), wrapper.end(), "        velArg a(i), args(i)"), wrapper.end());
+  for (const char* name : {"isIntersecting", "singleCutterDiagram_isIntersecting", "ncOutputSheet_isIntersecting"}) {
+    const auto ranges =
+        procedure(module_, "Public Function " + std::string(name) + "(ParamArray args() As Variant) As Variant");
+    EXPECT_NE(std::find(ranges.begin(), ranges.end(), "        velObjectArg a(i), args(i)"), ranges.end()) << name;
+  }
   EXPECT_EQ(procedure(module_, "Public Sub enableEvents()")[2], "    vel_enableEvents r, none, 0");
   for (const auto& line : module_) {
     // Fixed entries, event handlers and class members are reached otherwise.
@@ -228,7 +261,8 @@ TEST_F(Declarations, ProceduresAndFunctionsGetWrappersClassMembersDoNot) {
                           [](const std::string& l) {
                             return l.rfind("Public Sub ", 0) == 0 || l.rfind("Public Function ", 0) == 0;
                           }),
-            wrappers + 4);  // and velWorkbookOpen, velWorkbookBeforeClose, velWorkbookClose, velSheetChange
+            wrappers + 5);  // and velWorkbookOpen, velWorkbookBeforeClose, velWorkbookClose,
+                            // velWorkbookDeactivate, velSheetChange
 }
 
 TEST_F(Declarations, OpenRegistersServicesThenDocumentsThenBindsThenRunsTheOpenHandler) {
@@ -237,7 +271,7 @@ TEST_F(Declarations, OpenRegistersServicesThenDocumentsThenBindsThenRunsTheOpenH
   std::vector<std::string> steps;  // one letter a line: L load, S service, D document, B bind, O open handler
   std::vector<std::string> services;
   std::map<int, std::string> sheets;
-  static const std::regex sheet(R"(^    velRegisterSheet (\d+), (.*)$)");
+  static const std::regex sheet(R"(^    velRegisterSheet (\d+), (.*), missing$)");
   for (const auto& line : open) {
     std::smatch m;
     if (line.find("LoadLibraryW(StrPtr(dllPath))") != std::string::npos) steps.push_back("L");
@@ -247,22 +281,36 @@ TEST_F(Declarations, OpenRegistersServicesThenDocumentsThenBindsThenRunsTheOpenH
     }
     if (std::regex_match(line, m, sheet)) {
       steps.push_back("D");
-      sheets[std::stoi(m[1])] = evaluateText(m[2]);
+      sheets[std::stoi(m[1])] += evaluateText(m[2]) + "|";
     }
+    if (line.rfind("    If Len(missing) > 0 Then MsgBox ", 0) == 0) steps.push_back("M");
     if (line == "    velRegisterDocument 2, ThisWorkbook") steps.push_back("D");
     if (line == "    SetThisWorkbook r, book, 1") steps.push_back("B");
     if (line == "    vel_onWorkbookOpen r, none, 0") steps.push_back("O");
   }
   std::string order;
   for (const auto& s : steps) order += s;
-  EXPECT_EQ(order, "LSSSS" + std::string(15, 'D') + "BO");
+  EXPECT_EQ(order, "LSSSS" + std::string(std::size(vel::abi::kWorkbookSheets), 'D') + "MDBO");
   EXPECT_EQ(services, (std::vector<std::string>{"\"writeDebugLine\"", "\"createUserObject\"",
                                                 "\"unloadDialog\"", "\"messageBox\""}));
-  // Every sheet with a document type, by its name.
+  // Every sheet by its name, with its document type (0 for none).
   std::map<int, std::string> expected;
-  for (const auto& s : vel::abi::kWorkbookSheets)
-    if (s.documentType != 0) expected[s.documentType] = s.name;
+  for (const auto& s : vel::abi::kWorkbookSheets) expected[s.documentType] += std::string(s.name) + "|";
   EXPECT_EQ(sheets, expected);
+  // A sheet the workbook lacks is told at open, by its name; one with a
+  // document type is not registered.
+  const auto registerSheet = procedure(
+      module_,
+      "Private Sub velRegisterSheet(ByVal typeNumber As Long, ByVal sheetName As String, ByRef missing As String)");
+  EXPECT_NE(std::find(registerSheet.begin(), registerSheet.end(), "        missing = missing & sheetName"),
+            registerSheet.end());
+  EXPECT_NE(std::find(registerSheet.begin(), registerSheet.end(), "    ElseIf typeNumber <> 0 Then"),
+            registerSheet.end());
+  const auto told = std::find_if(open.begin(), open.end(), [](const std::string& l) {
+    return l.rfind("    If Len(missing) > 0 Then MsgBox ", 0) == 0;
+  });
+  ASSERT_NE(told, open.end());
+  EXPECT_EQ(evaluateText(told->substr(36, told->find(" & missing") - 36)), "次のシートがありません: ");
 }
 
 TEST_F(Declarations, SheetChangeDispatchesByTheSheetNamesSpeltInAscii) {
@@ -283,19 +331,43 @@ TEST_F(Declarations, SheetChangeDispatchesByTheSheetNamesSpeltInAscii) {
   EXPECT_NE(std::find(close.begin(), close.end(), "    Cancel = CBool(a(0))"), close.end());
 }
 
-TEST_F(Declarations, TheModuleIsAsciiWithLfLinesAndEndsWithThisWorkbooksCode) {
-  EXPECT_TRUE(isAsciiWithLfLines(text_));
+TEST_F(Declarations, TheModuleIsAsciiWithCrLfLinesAndEndsWithThisWorkbooksCode) {
+  EXPECT_TRUE(isAsciiWithCrLfLines(text_));
   ASSERT_GT(module_.size(), 2u);
   EXPECT_EQ(module_[0], "Attribute VB_Name = \"velcalc\"");
   EXPECT_NE(std::find(module_.begin(), module_.end(), "Option Explicit"), module_.end());
   std::string commented;
   for (const auto& line : lines(vel::hostsim::thisWorkbookCode()))
-    commented += (line.empty() ? "'" : "' " + line) + "\n";
+    commented += (line.empty() ? "'" : "' " + line) + "\r\n";
   ASSERT_GE(text_.size(), commented.size());
   EXPECT_EQ(text_.substr(text_.size() - commented.size()), commented);
-  for (const char* call :
-       {"    velWorkbookOpen", "    velWorkbookBeforeClose Cancel", "    velSheetChange Sh, Target"})
-    EXPECT_NE(vel::hostsim::thisWorkbookCode().find(std::string(call) + "\n"), std::string::npos) << call;
+  EXPECT_TRUE(isAsciiWithCrLfLines(vel::hostsim::thisWorkbookCode()));
+  for (const char* call : {"    velWorkbookOpen", "    velWorkbookBeforeClose Cancel", "    velWorkbookDeactivate",
+                           "    velSheetChange Sh, Target"})
+    EXPECT_NE(vel::hostsim::thisWorkbookCode().find(std::string(call) + "\r\n"), std::string::npos) << call;
+}
+
+// The workbook that really closes unbinds the library: a before-close that
+// was not cancelled marks the close, and the deactivate that follows tears
+// the library down; a sheet change (the close was cancelled later) clears
+// the mark.
+TEST_F(Declarations, AWorkbookThatReallyClosesTearsTheLibraryDown) {
+  const auto code = lines(vel::hostsim::thisWorkbookCode());
+  EXPECT_EQ(procedure(code, "Private Sub Workbook_Deactivate()"),
+            (std::vector<std::string>{"Private Sub Workbook_Deactivate()", "    velWorkbookDeactivate", "End Sub"}));
+  const auto beforeClose = procedure(module_, "Public Sub velWorkbookBeforeClose(Cancel As Boolean)");
+  ASSERT_GE(beforeClose.size(), 2u);
+  EXPECT_EQ(beforeClose[beforeClose.size() - 3], "    Cancel = CBool(a(0))");
+  EXPECT_EQ(beforeClose[beforeClose.size() - 2], "    velClosing = Not Cancel");
+  EXPECT_EQ(procedure(module_, "Public Sub velWorkbookDeactivate()"),
+            (std::vector<std::string>{"Public Sub velWorkbookDeactivate()", "    If Not velClosing Then Exit Sub",
+                                      "    velClosing = False", "    velWorkbookClose", "End Sub"}));
+  const auto close = procedure(module_, "Public Sub velWorkbookClose()");
+  EXPECT_NE(std::find(close.begin(), close.end(), "    TearDown r, none, 0"), close.end());
+  const auto change =
+      procedure(module_, "Public Sub velSheetChange(ByVal Sh As Object, ByVal Target As Object)");
+  EXPECT_NE(std::find(change.begin(), change.end(), "    velClosing = False"), change.end());
+  EXPECT_NE(std::find(module_.begin(), module_.end(), "Private velClosing As Boolean"), module_.end());
 }
 
 TEST_F(Declarations, EveryFormEventIsAProcedureOfItsFormThatHandsTheFormToItsEntry) {
@@ -357,7 +429,7 @@ TEST_F(Declarations, SheetButtonsRunTheirMacrosAndTheFormsCodeIsAscii) {
     EXPECT_NE(std::find(module_.begin(), module_.end(), "Public Sub " + std::string(b.macro) + "()"),
               module_.end());
   }
-  EXPECT_TRUE(isAsciiWithLfLines(forms_));
+  EXPECT_TRUE(isAsciiWithCrLfLines(forms_));
   EXPECT_EQ(parts.size(), vel::hostsim::dialogFormNames().size() + 1);
 }
 

@@ -70,6 +70,22 @@ PeTables readPe(const std::string& path) {
   return t;
 }
 
+// The section names of a PE file (`objdump -h`).
+std::set<std::string> sectionNames(const std::string& path) {
+  std::set<std::string> names;
+  const std::string command = "x86_64-w64-mingw32-objdump -h '" + path + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return names;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe.get())) {
+    std::istringstream line(buf);
+    std::string index, name;
+    if (line >> index >> name && !index.empty() && std::isdigit(static_cast<unsigned char>(index[0])))
+      names.insert(name);
+  }
+  return names;
+}
+
 class DllExports : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,6 +128,13 @@ class DllExports : public ::testing::Test {
                                           "shell32.dll",  "ole32.dll",  "oleaut32.dll", "msvcrt.dll"};
     EXPECT_TRUE(pe.imports.count("kernel32.dll")) << dll << ": no import table read";
     for (const auto& i : pe.imports) EXPECT_TRUE(system.count(i)) << dll << " imports " << i;
+
+    // Shipped stripped: the debug sections, most of a 32-bit image's mapped
+    // size, are kept apart in <dll>.debug.
+    const auto sections = sectionNames(buildDir_ + "/" + dll);
+    EXPECT_TRUE(sections.count(".text")) << dll << ": no section table read";
+    for (const auto& s : sections) EXPECT_NE(s.rfind(".debug", 0), 0u) << dll << " carries " << s;
+    EXPECT_TRUE(sectionNames(buildDir_ + "/" + dll + ".debug").count(".debug_info")) << dll << ".debug";
   }
 
   std::string buildDir_;

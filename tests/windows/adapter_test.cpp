@@ -72,6 +72,27 @@ TEST_F(Adapter, PropertyPutGoesAsTheNamedArgumentPropertyPut) {
   EXPECT_EQ(put.namedValues, std::vector<Value>{Value::longValue(0)});
 }
 
+// An embedded control of a sheet shows and hides through its OLEObject,
+// where the host documents Visible; the control itself has none (this one
+// refuses it, as the host may). Its other members are the control's.
+TEST_F(Adapter, AnEmbeddedControlsVisibleIsItsOleObjects) {
+  FakeDispatch sheet, ole("OLEObject"), button("CommandButton");
+  sheet.answer("OLEObjects", ole);
+  ole.answer("Object", button);
+  ole.answer("Visible", Value::boolean(true));
+  button.failWith("Visible", "Object doesn't support this property or method");
+  button.answer("Caption", Value::text("OBD"));
+  auto control = view<model::Worksheet>(sheet, ObjectKind::Worksheet)->oleControl("CommandButton1");
+  EXPECT_EQ(sheet.last().args, std::vector<Value>{Value::text("CommandButton1")});
+  control->setVisible(false);
+  EXPECT_EQ(ole.last().member, "Visible");
+  EXPECT_EQ(ole.last().flags, DISPATCH_PROPERTYPUT);
+  EXPECT_EQ(ole.last().namedValues, std::vector<Value>{Value::boolean(false)});
+  EXPECT_FALSE(control->visible());
+  EXPECT_EQ(control->caption(), "OBD");
+  for (const auto& call : button.calls()) EXPECT_NE(call.member, "Visible");
+}
+
 TEST_F(Adapter, NamedArgumentsArriveWithTheirNames) {
   FakeDispatch sheet, links, anchor;
   sheet.answer("Hyperlinks", links);

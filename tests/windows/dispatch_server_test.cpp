@@ -13,6 +13,7 @@
 #include "host/automation/variant.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
+#include "hostsim/forms.h"
 #include "hostsim/workbook.h"
 
 namespace vel::hostsim::dispatch {
@@ -151,6 +152,46 @@ TEST_F(DispatchServer, ChainsThroughHelperObjects) {
 
   IDispatch* rows = face(get(range("A1:B3"), L"Rows"), keep);
   EXPECT_EQ(get(rows, L"Count"), Value::longValue(3));
+}
+
+// The embedded button of ホブ創成図 as the host serves it: Visible is its
+// OLEObject's; the control itself (OLEObject.Object) has none.
+TEST_F(DispatchServer, AnEmbeddedControlsVisibleIsItsOleObjects) {
+  IDispatch* hobSheet = face(get(app.get(), L"Sheets", {Value::text("ホブ創成図")}), keep);
+  IDispatch* ole = face(get(hobSheet, L"OLEObjects", {Value::text("CommandButton_obdOnOff")}), keep);
+  IDispatch* button = face(get(ole, L"Object"), keep);
+  EXPECT_EQ(get(button, L"Name"), Value::text("CommandButton_obdOnOff"));
+  EXPECT_EQ(call(button, L"Visible", DISPATCH_PROPERTYPUT, {Value::boolean(false)}).hr, DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(call(button, L"Visible", DISPATCH_PROPERTYGET).hr, DISP_E_UNKNOWNNAME);
+  book->sheet("ホブ創成図")->unprotect();
+  put(ole, L"Visible", Value::boolean(false));
+  EXPECT_EQ(get(ole, L"Visible"), Value::boolean(false));
+  EXPECT_FALSE(book->sheet("ホブ創成図")->oleControl("CommandButton_obdOnOff")->visible());
+}
+
+// A dialog's control answers the members of its class, and refuses those
+// its class has not, as the host's controls do.
+TEST_F(DispatchServer, ControlsAnswerOnlyTheMembersOfTheirClass) {
+  struct Case {
+    ControlKind kind;
+    std::vector<const wchar_t*> has, hasNot;
+  };
+  const Case cases[] = {
+      {ControlKind::Label, {L"Caption", L"Visible", L"Enabled"}, {L"Value", L"ListIndex", L"AddItem"}},
+      {ControlKind::TextBox, {L"Value", L"Text", L"Visible"}, {L"Caption", L"ListIndex", L"Clear"}},
+      {ControlKind::ComboBox, {L"Value", L"ListIndex", L"Clear"}, {L"Caption", L"GroupName"}},
+      {ControlKind::OptionButton, {L"Value", L"Caption", L"GroupName"}, {L"ListIndex", L"AddItem"}},
+      {ControlKind::CommandButton, {L"Caption", L"Enabled", L"Visible"}, {L"Value", L"ListIndex"}},
+  };
+  for (const Case& c : cases) {
+    auto control = std::make_shared<ScriptedControl>("Dialog", "Control1", c.kind);
+    ComPtr<IDispatch> d = ComPtr<IDispatch>::attach(serve(control));
+    for (const wchar_t* m : c.has)
+      EXPECT_EQ(call(d.get(), m, DISPATCH_PROPERTYGET | DISPATCH_METHOD).hr, S_OK)
+          << static_cast<int>(c.kind) << " " << std::wstring(m).size();
+    for (const wchar_t* m : c.hasNot)
+      EXPECT_EQ(call(d.get(), m, DISPATCH_PROPERTYGET).hr, DISP_E_UNKNOWNNAME) << static_cast<int>(c.kind);
+  }
 }
 
 TEST_F(DispatchServer, ProtectWithNamedArguments) {

@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+#include "host/abi/binding.h"
+#include "host/runtime/failure.h"
 #include "hostsim/dispatch_server.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -38,6 +40,22 @@ TEST(LibraryOnServedWorkbook, ReleasesEveryServedObjectAtTearDown) {
     EXPECT_EQ(dispatch::liveObjects(), 0);
   }
   EXPECT_EQ(dispatch::liveObjects(), 0);
+}
+
+// AddressOf of a 32-bit, large-address-aware host gives a procedure above
+// 2 GB as a negative Long: its bits are the address.
+TEST(LibraryOnServedWorkbook, AHostServiceAddressIsTakenUnsigned) {
+  using abi::callbackAddress;
+  EXPECT_EQ(callbackAddress(Value::longValue(0x1000)), reinterpret_cast<void*>(0x1000));
+  EXPECT_EQ(callbackAddress(Value::number(4096.0)), reinterpret_cast<void*>(0x1000));
+  EXPECT_EQ(callbackAddress(Value()), nullptr);
+  if constexpr (sizeof(void*) == 4) {
+    EXPECT_EQ(callbackAddress(Value::longValue(-0x7FF00000)), reinterpret_cast<void*>(0x80100000u));
+    EXPECT_EQ(callbackAddress(Value::number(2148532224.0)), reinterpret_cast<void*>(0x80100000u));
+    EXPECT_THROW(callbackAddress(Value::number(4294967296.0)), Failure);
+  }
+  EXPECT_THROW(callbackAddress(Value::number(1.5)), Failure);
+  EXPECT_THROW(callbackAddress(Value::text("x")), Failure);
 }
 
 TEST(LibraryOnServedWorkbook, AFailingHostCallAnswersValueError) {

@@ -234,6 +234,22 @@ TEST(AutomationValues, OneDimensionalArraysKeepTheirBounds) {
   EXPECT_EQ(from(*back), a);
 }
 
+// An array VARIANT whose type says other than its SAFEARRAY's own: the
+// elements are not what the type says (wider, or no VARIANTs at all), and
+// reading them as that type would run past the data or follow garbage.
+TEST(AutomationValues, ArrayWhoseTypeDisagreesWithItsSafeArrayFails) {
+  struct Case {
+    VARTYPE said, made;
+  };
+  for (const Case c : {Case{VT_VARIANT, VT_R8}, Case{VT_R8, VT_I2}, Case{VT_BSTR, VT_I4}, Case{VT_DISPATCH, VT_R8}}) {
+    VariantHolder v;
+    v.get()->parray = makeArray(c.made, {{3, 0}});
+    v.get()->vt = VT_ARRAY | c.said;
+    EXPECT_THROW(from(*v), Failure) << c.said << " over " << c.made;
+    v.get()->vt = VT_ARRAY | c.made;  // freed as what it is
+  }
+}
+
 TEST(AutomationValues, ArraysOfSimpleTypes) {
   VariantHolder numbers;
   numbers.get()->vt = VT_ARRAY | VT_R8;
