@@ -13,6 +13,7 @@
 #include "host/entry/entry.h"
 #include "include/velcalc.h"
 #include "library/entry_rows.h"
+#include "library/modules.h"
 
 // Headers of the modules whose entries the table lists.
 #include "gear/gear_entries.h"

@@ -1,4 +1,4 @@
-#include "host/abi/modules.h"
+#include "library/modules.h"
 
 #include "gear/gear_formulas.h"
 #include "hob/hob_entries.h"
@@ -8,12 +8,14 @@
 #include "singlecutter/run_commands.h"
 #include "singlecutter/single_cutter_state.h"
 #include "singlecutter/tip_chamfer.h"
+#include "workbook/chart_entries.h"
 #include "workbook/date_picker_dialog.h"
 #include "workbook/stock_allowance_dialog.h"
-#include "workbook/chart_entries.h"
 #include "workbook/workbook_events.h"
 
-namespace vel::abi {
+namespace vel::library {
+
+namespace {
 
 std::vector<ModuleDescriptor> libraryModules() {
   // The gear formula library, ToothThickness, the plane geometry functions
@@ -40,9 +42,11 @@ std::vector<ModuleDescriptor> libraryModules() {
   };
 }
 
-std::function<bool()>& beforeCloseHook() {
-  static std::function<bool()> hook = &vel::workbook::beforeCloseCancels;
-  return hook;
+}  // namespace
+
+const abi::LibraryParts& libraryParts() {
+  static constexpr abi::LibraryParts parts{&libraryModules, &vel::workbook::beforeCloseCancels};
+  return parts;
 }
 
-}  // namespace vel::abi
+}  // namespace vel::library

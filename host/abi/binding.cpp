@@ -1,7 +1,6 @@
 #include "host/abi/binding.h"
 
 #include "host/abi/documents.h"
-#include "host/abi/modules.h"
 #include "host/runtime/run.h"
 #include "include/velcalc.h"
 #if defined(_WIN32)
@@ -48,7 +47,7 @@ void terminateModules() {
   freeStringConstants();
 }
 
-Value setThisWorkbook(entry::Args& args) {
+Value setThisWorkbook(entry::Args& args, const LibraryParts& parts) {
   auto workbook = workbookArgument(args);
   HostBinding& b = binding();
   if (!workbook) {
@@ -59,7 +58,7 @@ Value setThisWorkbook(entry::Args& args) {
   terminateModules();
   // Binding initialises the runtime that is part of this library; nothing
   // is unpacked or loaded from elsewhere.
-  if (modules().empty()) registerModules(libraryModules());
+  if (modules().empty() && parts.modules) registerModules(parts.modules());
   b.runtimeBound = true;
 #if defined(_WIN32)
   // CreateObject of the host's macro language, unless the host gives its own.
@@ -82,13 +81,11 @@ Value tearDown(entry::Args&) {
   return Value();
 }
 
-Value handleBeforeClose(entry::Args& args) {
+Value handleBeforeClose(entry::Args& args, const LibraryParts& parts) {
   // Cancel already set: the close goes on as the host decided.
   const Value& cancel = args.value(0);
   if (!cancel.isEmpty() && toDouble(cancel) != 0) return Value();
-  if (auto& hook = beforeCloseHook()) {
-    if (hook()) args.set(0, Value::boolean(true));
-  }
+  if (parts.beforeCloseCancels && parts.beforeCloseCancels()) args.set(0, Value::boolean(true));
   return Value();
 }
 

@@ -1,17 +1,29 @@
 // Binding the library to the host workbook and tearing it down.
 #pragma once
 
+#include <vector>
+
 #include "host/entry/entry.h"
+#include "host/runtime/run.h"
 
 namespace vel::abi {
 
-// SetThisWorkbook(workbook): binds the runtime and initialises the modules;
-// without a workbook (absent, Empty or a null object) it terminates them.
-Value setThisWorkbook(entry::Args& args);
+// What the composition root hands the binding, which knows no subsystem: the
+// modules in module order, and the workbook's before-close handler (true:
+// cancel the close; null while no module handles it).
+struct LibraryParts {
+  std::vector<ModuleDescriptor> (*modules)() = nullptr;
+  bool (*beforeCloseCancels)() = nullptr;
+};
+
+// SetThisWorkbook(workbook): binds the runtime and initialises the modules
+// of `parts`; without a workbook (absent, Empty or a null object) it
+// terminates them.
+Value setThisWorkbook(entry::Args& args, const LibraryParts& parts);
 // TearDown: terminates the modules and unloads the runtime.
 Value tearDown(entry::Args& args);
 // The before-close entry: handleBeforeClose(Cancel) with Cancel by reference.
-Value handleBeforeClose(entry::Args& args);
+Value handleBeforeClose(entry::Args& args, const LibraryParts& parts);
 // registerDocumentObject(type number, object): numbers outside the
 // workbook's table are ignored.
 Value registerDocumentObject(entry::Args& args);
