@@ -28,7 +28,7 @@ constexpr const char* kStopDrawing = "描画を中止します。";
 std::string lines(std::initializer_list<const char*> parts) {
   std::string text;
   for (const char* p : parts) {
-    if (!text.empty()) text += "\r\n";
+    if (!text.empty()) text += kCrLf;
     text += p;
   }
   return text;
@@ -59,11 +59,13 @@ std::optional<std::string> HobProfile::profileRefusal() const {
     return lines({"プロチュ角度が小さすぎます。", "プロチュ角度を大きくするかプロチュ量を減らしてください。",
                   kStopDrawing});
   if (tipZone - kProtuberanceHeightMargin > ProtuberanceHeight)
-    return lines({"プロチュ刃丈が小さすぎます。", "コンボボックスに示す最小値より大きな値を入力してください。",
-                  kStopDrawing});
-  if (TipRadius > MaxTipRadius()) return lines({"刃先Rが大きすぎます。", "刃先Rを見直して下さい。", kStopDrawing});
+    return lines({"プロチュ刃丈が小さすぎます。",
+                  "コンボボックスに示す最小値より大きな値を入力してください。", kStopDrawing});
+  if (TipRadius > MaxTipRadius())
+    return lines({"刃先Rが大きすぎます。", "刃先Rを見直して下さい。", kStopDrawing});
   if (Chamfer == kSwitchOn && ChamferHeight > WholeDepth)
-    return lines({"面取り刃丈が全歯丈より大きいです。", "面取り刃丈か全歯丈を見直して下さい。", kStopDrawing});
+    return lines(
+        {"面取り刃丈が全歯丈より大きいです。", "面取り刃丈か全歯丈を見直して下さい。", kStopDrawing});
   return std::nullopt;
 }
 

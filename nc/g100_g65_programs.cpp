@@ -111,7 +111,7 @@ void requireUsableProgramNumbers(const NcSettings& s) {
     if (!isUsableProgramNumber(n.text, n.offset)) cells += (cells.empty() ? "" : "、") + std::string(n.cell);
   if (cells.empty()) return;
   msgBox(std::string(kAdjustmentSheetName) + " の " + cells + " のプログラム番号（O と数字）が読めません。" +
-             strings().crLf + kCancelled,
+             kCrLf + kCancelled,
          kMsgOkStop);
   endRun();
 }

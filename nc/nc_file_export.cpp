@@ -232,8 +232,7 @@ std::optional<PreparedFile> prepareColumn(const std::string& sheetName, int16_t 
     for (int row = firstRow; row <= lastRow; ++row) lines.push_back(lineText(cells.at(row, column)));
   }
   if (lines.empty() || !endsProgram(lines.back())) {
-    msgBox(file.name + " のプログラムには終わり（M02、M30 または M99）がありません。" + strings().crLf +
-               kCancelled,
+    msgBox(file.name + " のプログラムには終わり（M02、M30 または M99）がありません。" + kCrLf + kCancelled,
            kMsgOkStop);
     endRun();
   }
@@ -242,7 +241,7 @@ std::optional<PreparedFile> prepareColumn(const std::string& sheetName, int16_t 
     if (!bytes) {
       const std::string cell = model::cellAddress(firstRow + static_cast<int>(i), column);
       msgBox(file.name + " は作成できません。" + sheetName + " の " + cell +
-                 " に CP932 で書けない文字があります。" + strings().crLf + kCancelled,
+                 " に CP932 で書けない文字があります。" + kCrLf + kCancelled,
              kMsgOkStop);
       endRun();
     }
@@ -268,8 +267,7 @@ void writePrepared(const Value& folder, const PreparedFile& file) {
   const std::string shownPath =
       folderText.empty() ? file.fileName : pathToUtf8(pathFromUtf8(folderText) / pathFromUtf8(file.fileName));
   const auto told = [&](const std::string& reason) {
-    msgBox(file.name + " を作成できませんでした。" + strings().crLf + reason + strings().crLf + shownPath,
-           kMsgOkStop);
+    msgBox(file.name + " を作成できませんでした。" + kCrLf + reason + kCrLf + shownPath, kMsgOkStop);
   };
 
   fs::path target;
@@ -279,7 +277,7 @@ void writePrepared(const Value& folder, const PreparedFile& file) {
   }
   std::error_code ec;
   if (fs::is_regular_file(target, ec)) {
-    const int answer = msgBox(file.name + " は既に存在します。" + strings().crLf + "上書きしますか？",
+    const int answer = msgBox(file.name + " は既に存在します。" + kCrLf + "上書きしますか？",
                               model::kMsgYesNoQuestion, std::string());
     if (answer != model::kAnswerYes) {
       msgBox(file.name + " の上書きを中止しました。", kMsgOkStop);
@@ -312,7 +310,7 @@ void refuseColumnsSharingAFile(const std::string& sheetName, const std::vector<P
       }
     if (!shared) continue;
     msgBox(sheetName + " の " + columns + " のプログラムが同じファイル " + files[i].fileName +
-               " になります。" + strings().crLf + kCancelled,
+               " になります。" + kCrLf + kCancelled,
            kMsgOkStop);
     endRun();
   }
@@ -379,7 +377,7 @@ fs::path programFilePath(const Value& folder, const std::string& fileName) {
 std::string ncFileContent(const std::vector<std::string>& lines, bool percentAtStart, bool percentAtEnd) {
   std::string out;
   if (percentAtStart) out += "%\r\n";
-  for (const auto& l : lines) out += l + "\r\n";
+  for (const auto& l : lines) out += l + kCrLf;
   if (percentAtEnd) out += "%\r\n";
   return out;
 }

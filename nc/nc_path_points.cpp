@@ -31,8 +31,8 @@ int16_t countPoints(model::Worksheet& sheet, int column) {
   auto range = sheet.range(*sheet.cells(kFirstPointRow, column), *sheet.cells(kLastPointRow, column));
   const int16_t n = toInt16(application().worksheetFunction().count(*range));
   if (n == 0) {
-    msgBox("計算されていないパスがあります。" + strings().crLf +
-           "必要なパスは全て計算ししてからNCプログラムの作成を実行してください。" + strings().crLf +
+    msgBox(std::string("計算されていないパスがあります。") + kCrLf +
+           "必要なパスは全て計算ししてからNCプログラムの作成を実行してください。" + kCrLf +
            "処理を中止します｡");
     endRun();
   }
@@ -40,9 +40,8 @@ int16_t countPoints(model::Worksheet& sheet, int column) {
   // below the rows read.
   if (n == kMaxPoints && sheet.cells(kLastPointRow + 1, column)->value().isNumeric()) {
     const std::string max = std::to_string(kMaxPoints);
-    msgBox("加工回数が" + max + "回を超えるパスがあります。" + strings().crLf +
-           "NCプログラムに書けるのは1パスにつき" + max + "回までです。" + strings().crLf +
-           "処理を中止します｡");
+    msgBox("加工回数が" + max + "回を超えるパスがあります。" + kCrLf + "NCプログラムに書けるのは1パスにつき" +
+           max + "回までです。" + kCrLf + "処理を中止します｡");
     endRun();
   }
   return n;

@@ -151,7 +151,7 @@ void confirmProfileBiasCorrection() {
     return;
   }
   constexpr int kOkCritical = 16;
-  msgBox("処理を中止します。" + strings().crLf +
+  msgBox(std::string("処理を中止します。") + kCrLf +
              "「歯形&ﾊﾞｲｱｽ修正」のシートに修正量を入力後、再度執行して下さい",
          kOkCritical);
   endRun();

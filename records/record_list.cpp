@@ -151,9 +151,9 @@ int32_t getSelectedRecordId() {
 void deleteSelectedRecord() {
   const int32_t id = getSelectedRecordId();
   const std::string idText = std::to_string(id);
-  const int answer = msgBox(
-      "ID : " + idText + "を削除しようとしています。" + strings().crLf + "削除しても本当に大丈夫ですか？",
-      model::kMsgYesNoQuestion, std::string("確認"));
+  const int answer =
+      msgBox("ID : " + idText + "を削除しようとしています。" + kCrLf + "削除しても本当に大丈夫ですか？",
+             model::kMsgYesNoQuestion, std::string("確認"));
   if (answer != model::kAnswerYes) {
     msgBox("処理を中断します");
     return;
@@ -169,13 +169,13 @@ void deleteSelectedRecord() {
     scope.close(false);
   } catch (const Failure& f) {
     // The notice above announced the delete: say that it did not happen.
-    reportDatabaseFailure("ID : " + idText + " を削除できませんでした。" + strings().crLf + f.what());
+    reportDatabaseFailure("ID : " + idText + " を削除できませんでした。" + kCrLf + f.what());
     endRun();
   }
   // The notice announced a delete: a record that another workbook deleted
   // since the list was shown is said to be gone, and the list shows why.
   if (deleted == 0)
-    msgBox("ID : " + idText + " は存在しません。" + strings().crLf + "削除するデータはありませんでした。");
+    msgBox("ID : " + idText + " は存在しません。" + kCrLf + "削除するデータはありませんでした。");
   refreshRecordList();
   sortRecordList();
 }

@@ -113,7 +113,7 @@ void createRecordsDatabase(const std::string& path) {
   try {
     Database::createNew(path);
   } catch (const Failure& f) {
-    msgBox(std::string("データベースファイルを作成できません。") + strings().crLf + f.what());
+    msgBox(std::string("データベースファイルを作成できません。") + kCrLf + f.what());
     endRun();
   }
 }

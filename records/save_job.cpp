@@ -68,7 +68,7 @@ double updateTimeAfter(double stored) {
 }
 
 void refuseStaleUpdateTime(bool& ok) {
-  msgBox("更新日時が不整合です。" + strings().crLf + "処理を中止します。");
+  msgBox(std::string("更新日時が不整合です。") + kCrLf + "処理を中止します。");
   documentSheet(kDbSheet)->select();
   ok = false;
 }
@@ -109,7 +109,7 @@ KeyFields checkKeyFields() {
     if (!sameNumber(rs.field("Pa"), r.Pa)) changed += "圧力角、";
     if (!sameNumber(rs.field("beta"), r.Beta)) changed += "ネジレ角、";
     if (!changed.empty()) {
-      const int answer = msgBox(changed + "が変更されています。" + strings().crLf + "保存を継続しますか？",
+      const int answer = msgBox(changed + "が変更されています。" + kCrLf + "保存を継続しますか？",
                                 model::kMsgYesNoQuestion, std::string("確認"));
       if (answer != model::kAnswerYes) {
         msgBox("処理を中断します");
@@ -184,8 +184,8 @@ void saveToDatabase(bool& ok) {
     // A job that cannot be collected (a tool the tool list lacks, a header
     // date or a gear number that is none) is not saved: the user is told
     // why, and the caller does not go on as after a save.
-    const std::string message = std::string("現在のデータを保存できません。") + strings().crLf + f.what() +
-                                strings().crLf + "処理を中止します。";
+    const std::string message =
+        std::string("現在のデータを保存できません。") + kCrLf + f.what() + kCrLf + "処理を中止します。";
     msgBox(message);
     debugPrint(message);
     ok = false;
@@ -193,8 +193,8 @@ void saveToDatabase(bool& ok) {
   }
   JobRecord& r = currentRecord();
   if (const auto& cell = joinedCellWithComma()) {
-    msgBox(cell->sheet + " のセル " + cell->address + " に「,」が含まれています。" + strings().crLf +
-           "「,」を含む値はデータベースに保存できません。" + strings().crLf + "処理を中止します。");
+    msgBox(cell->sheet + " のセル " + cell->address + " に「,」が含まれています。" + kCrLf +
+           "「,」を含む値はデータベースに保存できません。" + kCrLf + "処理を中止します。");
     ok = false;
     return;
   }
@@ -203,7 +203,7 @@ void saveToDatabase(bool& ok) {
   auto setup = documentSheet(kSetupSheetType);
   for (int col : {singlecutter::setup_column::kRough1, singlecutter::setup_column::kRough2}) {
     if (const auto cell = singlecutter::root_offset_table::numberBelowKeptRows(*setup, col)) {
-      msgBox(singlecutter::root_offset_table::numberBelowKeptRowsMessage(*cell, col) + strings().crLf +
+      msgBox(singlecutter::root_offset_table::numberBelowKeptRowsMessage(*cell, col) + kCrLf +
              "処理を中止します。");
       ok = false;
       return;
@@ -232,7 +232,7 @@ void saveToDatabase(bool& ok) {
       return;
     }
     if (!exists) {
-      msgBox("ID : " + toText(r.ID) + " は存在しません。" + strings().crLf + "処理を中止します。");
+      msgBox("ID : " + toText(r.ID) + " は存在しません。" + kCrLf + "処理を中止します。");
       ok = false;
       return;
     }

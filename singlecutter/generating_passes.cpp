@@ -95,9 +95,7 @@ void computeFinishingPasses(int16_t orient) {
   // run past the sheet's last row could never be written, and building them
   // costs seconds and a great deal of memory first: refused before any pass.
   if (s.rootPassCount + s.tipPassCount + 1 > result_layout::kMaxChartPasses) {
-    msgBox(std::string("パス数が多すぎるため、計算結果をシートに書き込めません。") + "\r\n" +
-           "計算を中止します。");
-    endRun();
+    refuse("パス数が多すぎるため、計算結果をシートに書き込めません。", "計算を中止します。");
   }
   // A negative total leaves no pass: the table refuses it.
   const int n = toInt16(s.rootPassCount + s.tipPassCount);
@@ -121,8 +119,8 @@ void computeFinishingPasses(int16_t orient) {
     double v = 0;
     if (s.tipShiftSwitch == kSwitchOn && s.tipShiftPasses >= k) {
       if (s.tipShiftPasses > s.tipPassCount) {
-        msgBox(std::string("歯先加工時工具シフトの修正回数が歯先加工回数より多く設定されています。") +
-               "\r\n" + "修正回数を歯先加工回数にして計算を行います。");
+        msgBox(std::string("歯先加工時工具シフトの修正回数が歯先加工回数より多く設定されています。") + kCrLf +
+               "修正回数を歯先加工回数にして計算を行います。");
         s.tipShiftPasses = toInt16(s.tipPassCount);
       }
       // The shift falls linearly to none at pass tipShiftPasses; with no

@@ -31,9 +31,6 @@ constexpr int16_t kFooterRow = 34;
 constexpr int16_t kFooterEndColumn1 = 8;
 constexpr int16_t kFooterEndColumn2 = 5;
 
-const std::string kChamferDiameterRefusal =
-    std::string("面取り発生径が正しくありません。") + "\r\n" + "面取りのパス作成は中止します。";
-
 SingleCutterState& state() { return singleCutterState(); }
 
 int lastPassOf(const SingleCutterState& s) {
@@ -232,8 +229,7 @@ void runSingleCutterCalculation(int16_t col, int16_t resCol, int16_t coordCol, i
   // chamfer asked for by another set-up would overwrite set-up 1's results.
   if (s.chamferSwitch == kSwitchOn && col == setup_column::kFinishing1) {
     if (s.chamferDiameter > s.blankTipDiameter || workGearOf(s).BaseDiameter() > s.chamferDiameter) {
-      msgBox(kChamferDiameterRefusal);
-      endRun();
+      refuse("面取り発生径が正しくありません。", "面取りのパス作成は中止します。");
     }
     runChamferPathCalculation(col, resCol, coordCol, orient);
   }

@@ -20,7 +20,7 @@ namespace {
 
 const std::string kCarryOnLine = "描画は継続しますが、工具形状に問題が有れば、工具入力値を訂正してください。";
 
-void warn(const std::string& first) { vel::msgBox(first + "\r\n" + kCarryOnLine); }
+void warn(const std::string& first) { vel::msgBox(first + kCrLf + kCarryOnLine); }
 
 // Steps per tip arc as a whole number (halves to even): a fractional count
 // would leave rows of the outline unwritten. A negative count would make the

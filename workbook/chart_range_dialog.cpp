@@ -35,7 +35,7 @@ std::optional<double> stepOf(const char* box, const char* refusal, const char* s
   if (!control) fail(ErrorNumber::HostCall, std::string("the dialog has no control ") + box);
   const std::optional<double> step = numberInControl(control->value());
   if (step && *step >= 0) return step;
-  msgBox(std::string(refusal) + strings().crLf + stopped);
+  msgBox(std::string(refusal) + kCrLf + stopped);
   return std::nullopt;
 }
 
@@ -49,9 +49,7 @@ void afterAxisChange(model::Worksheet& sheet, const model::ProtectOptions& optio
 
 }  // namespace
 
-model::Control& ChartRangeDialog::control(const char* name) const {
-  return controls_.control(*form_, name);
-}
+model::Control& ChartRangeDialog::control(const char* name) const { return controls_.control(*form_, name); }
 
 Value ChartRangeDialog::chartReference() const { return control(chart_range::kReferenceBox).value(); }
 
@@ -125,7 +123,7 @@ void ChartRangeDialog::zoom(bool in, const Value& chartReference) {
   newCategoryMin = cMin + d;
   // Zooming in, neither axis may close or turn over.
   if (in && (!staysOpen(newCategoryMin, newCategoryMax) || !staysOpen(newValueMin, newValueMax))) {
-    msgBox(std::string(kZoomRefused) + strings().crLf + kZoomStopped);
+    msgBox(std::string(kZoomRefused) + kCrLf + kZoomStopped);
     return;
   }
   auto sheet = application().activeSheet();
@@ -149,9 +147,7 @@ std::shared_ptr<model::ChartObject> chartObjectByReference(model::Worksheet& she
   return sheet.chartObject(toInt32(reference));
 }
 
-ChartRangeDialogState& chartRangeDialogState() {
-  return moduleState<ChartRangeDialogState>();
-}
+ChartRangeDialogState& chartRangeDialogState() { return moduleState<ChartRangeDialogState>(); }
 
 ModuleDescriptor chartRangeDialogModule() {
   return {"chartRangeDialog", nullptr, [] { chartRangeDialogState() = ChartRangeDialogState{}; },

@@ -136,10 +136,10 @@ void makeStringConstants() {
   StringConstants& s = stringTable();
   s.back = "\b";
   s.cr = "\r";
-  s.crLf = "\r\n";
+  s.crLf = kCrLf;
   s.formFeed = "\f";
   s.lf = "\n";
-  s.newLine = "\r\n";
+  s.newLine = kCrLf;
   s.nullChar = std::string(1, '\0');
   s.nullString.clear();
   s.tab = "\t";
@@ -176,7 +176,7 @@ int msgBox(const std::string& prompt, int buttons, const std::optional<std::stri
 }
 
 void refuse(const std::string& problem, const std::string& consequence) {
-  msgBox(problem + "\r\n" + consequence);
+  msgBox(problem + kCrLf + consequence);
   endRun();
 }
 

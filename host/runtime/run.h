@@ -134,6 +134,9 @@ void resetModuleState();
 // shown, so that the state reset of a stopped run, which asks, goes on.
 bool isShown(model::UserForm& form) noexcept;
 
+// The line break of every message and file the library writes.
+inline constexpr const char* kCrLf = "\r\n";
+
 // The ten string constants of the runtime, made by initializeModules.
 struct StringConstants {
   std::string back;  // backspace
