@@ -136,22 +136,6 @@ Value guarded(Kind kind, const Definition& row, Args& args) noexcept;
 // The text of that message: what happened and the failure's own detail.
 std::string failureNotice(ErrorNumber number, const std::string& detail);
 
-// Runs `f` on the by-reference number argument i and hands the number back
-// to the caller's variable, also when `f` fails after changing it: the
-// write-back is part of what these functions do, not of their success.
-template <class F>
-Value withWrittenBack(entry::Args& args, std::size_t i, F f) {
-  double v = args.number(i);
-  try {
-    Value result = f(v);
-    args.setNumber(i, v);
-    return result;
-  } catch (...) {
-    args.setNumber(i, v);
-    throw;
-  }
-}
-
 // The class create entry of T, and the release entry.
 template <class T>
 Value createInstance(Args&) {
