@@ -1,6 +1,6 @@
-// The gear modules whose entries the entry table lists. Their rows read
-// number arguments with numberArg (gear/entry_args.h): a NaN or an infinity
-// is #VALUE!.
+// The gear modules whose entries the entry table lists. Their rows convert
+// their arguments by their parameter lists, or with numberArg
+// (gear/entry_args.h): either way a NaN or an infinity is #VALUE!.
 #pragma once
 
 #include "gear/entry_args.h"

@@ -345,6 +345,14 @@ void* LoadedLibrary::symbol(const std::string& name) const { return dlsym(handle
 
 VelEntry LoadedLibrary::find(const std::string& entryName) const { return findEntry_(entryName.c_str()); }
 
+std::optional<std::string> LoadedLibrary::parameters(const std::string& entryName) const {
+  VelEntry describe = find("velEntryParameters");
+  if (!describe) return std::nullopt;
+  const Value list = invokeEntry(describe, {Value::text(entryName)}, nullptr);
+  if (list.type() != ValueType::String) return std::nullopt;
+  return list.rawText();
+}
+
 EntryResolver LoadedLibrary::resolver() const {
   return [this](const std::string& name) { return find(name); };
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class LoadedLibrary {
 
   // An entry by table name, through the library's own velFindEntry; null when none.
   VelEntry find(const std::string& entryName) const;
+  // The parameter list the table declares for an entry ("number z, number
+  // mn"), through velFindEntry("velEntryParameters"); none when the row
+  // declares no list or the library cannot tell.
+  std::optional<std::string> parameters(const std::string& entryName) const;
   // An exported symbol by name (on 32-bit Windows also its stdcall name,
   // name@<argument bytes>); null when none.
   void* symbol(const std::string& name) const;

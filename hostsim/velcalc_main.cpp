@@ -32,6 +32,7 @@
 // Job files: one command a line; the commands are described in hostsim/job.h.
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,11 @@ int main(int argc, char** argv) {
         std::cerr << "velcalc: " << library << " has no entry table\n";
         return 1;
       }
-      for (int32_t i = 0; i < count(); ++i) std::cout << name(i) << "\n";
+      // Each entry with its parameters where its row declares them.
+      for (int32_t i = 0; i < count(); ++i) {
+        const std::optional<std::string> params = lib.parameters(name(i));
+        std::cout << name(i) << (params ? "(" + *params + ")" : "") << "\n";
+      }
       return 0;
     }
     if (args[0] == "declarations" && args.size() <= 2) {

@@ -138,6 +138,14 @@ VEL_API const char* VEL_CALL velEntryName(int32_t index);
 VEL_API const char* VEL_CALL velEntrySymbol(int32_t index);
 VEL_API int32_t VEL_CALL velEntryKind(int32_t index);
 VEL_API VelEntry VEL_CALL velFindEntry(const char* name);
+/* velFindEntry("velEntryParameters") is an entry of the same shape, not in
+ * the table, that describes a row: its one argument is the entry's name,
+ * its result the row's parameter list as a text, each parameter its kind
+ * and its name, "number z, number mn, int16 k, text hand" ("" for none;
+ * kinds number, int16, text, date, variant, object, range, byref; a class
+ * member's handle is not listed), Empty when the row declares no list, and
+ * #VALUE! for no such entry. An entry with a list refuses another argument
+ * count as a failure of the call. */
 
 /* Host services handed in through registerHostService (args: the name as a
  * text, the function; in the ELF libraries the function in `object`, in

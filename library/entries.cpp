@@ -33,11 +33,13 @@
 
 using vel::Value;
 using vel::entry::Args;
+using vel::entry::calls;
 using vel::entry::Kind;
 
 #define VEL_ENTRY(K, name, sym, ...)                                              \
   extern "C" VEL_API void VEL_CALL sym(VelArg* result, VelArg* args, int32_t n) { \
-    vel::abi::call(Kind::K, __VA_ARGS__, result, args, n);                        \
+    static constexpr vel::entry::Definition row = __VA_ARGS__;                    \
+    vel::abi::call(Kind::K, row, result, args, n);                                \
   }
 #include "library/entries.def"
 #undef VEL_ENTRY
@@ -51,15 +53,33 @@ struct Row {
   const char* symbol;
   int32_t kind;
   VelEntry fn;
+  const char* params;  // the parameter list; null where the row declares none
 };
 
-#define VEL_ENTRY(K, name, sym, ...) {name, #sym, static_cast<int32_t>(Kind::K), &sym},
+#define VEL_ENTRY(K, name, sym, ...) {name, #sym, static_cast<int32_t>(Kind::K), &sym, (__VA_ARGS__).params.text()},
 const Row kRows[] = {
 #include "library/entries.def"
 };
 #undef VEL_ENTRY
 
 constexpr int32_t kRowCount = static_cast<int32_t>(sizeof kRows / sizeof kRows[0]);
+
+// The parameter list of the entry named by the argument: a text (see
+// host/entry/params.h), Empty for a row without one, #VALUE! for no such
+// entry. Reached by name, not exported: the exports stay the entries.
+Value entryParameters(Args& a) {
+  const std::string wanted = a.text(0);
+  for (const Row& r : kRows)
+    if (wanted == r.name) return r.params ? Value::text(r.params) : Value();
+  vel::fail(vel::ErrorNumber::InvalidCall, "no entry named " + wanted);
+}
+
+constexpr char kParametersEntry[] = "velEntryParameters";
+
+void VEL_CALL describeEntry(VelArg* result, VelArg* args, int32_t n) {
+  static constexpr vel::entry::Definition row = vel::entry::row("text name", &entryParameters);
+  vel::abi::call(Kind::Function, row, result, args, n);
+}
 
 }  // namespace
 
@@ -92,6 +112,7 @@ VEL_API VelEntry VEL_CALL velFindEntry(const char* name) {
   const std::string_view wanted(name);
   for (const Row& r : kRows)
     if (wanted == r.name) return r.fn;
+  if (wanted == kParametersEntry) return &describeEntry;
   return nullptr;
 }
 

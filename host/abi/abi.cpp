@@ -39,8 +39,8 @@ struct VelFace {
 
 }  // namespace
 
-void call(entry::Kind kind, entry::Callable fn, VelValue* result, VelValue* args, int32_t argCount) noexcept {
-  callThrough<VelFace>(kind, fn, result, args, argCount);
+void call(entry::Kind kind, const entry::Definition& row, VelValue* result, VelValue* args, int32_t argCount) noexcept {
+  callThrough<VelFace>(kind, row, result, args, argCount);
 }
 
 }  // namespace vel::abi

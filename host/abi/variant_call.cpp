@@ -109,9 +109,9 @@ struct VariantFace {
 
 }  // namespace
 
-void call(entry::Kind kind, entry::Callable fn, VARIANT* result, VARIANT* args, int32_t argCount) noexcept {
+void call(entry::Kind kind, const entry::Definition& row, VARIANT* result, VARIANT* args, int32_t argCount) noexcept {
   if (result) VariantClear(result);
-  callThrough<VariantFace>(kind, fn, result, args, argCount);
+  callThrough<VariantFace>(kind, row, result, args, argCount);
 }
 
 }  // namespace vel::abi

@@ -60,8 +60,14 @@ void Args::set(std::size_t i, Value v) {
     changed_ |= std::uint64_t{1} << i;
 }
 
-ClassObject* Args::instance(int objectType) const {
-  ClassObject* o = findHandle(toInt32(value(0)));
+ClassObject* Args::instance(int objectType) const { return classInstance(*this, objectType); }
+
+const Value& argumentValue(const Args& a, std::size_t i) { return a.value(i); }
+
+void writeBackNumber(Args& a, std::size_t i, double v) { a.setNumber(i, v); }
+
+ClassObject* classInstance(const Args& a, int objectType) {
+  ClassObject* o = findHandle(toInt32(a.value(0)));
   if (!o || o->objectType() != objectType) fail(ErrorNumber::ObjectRequired, "no such object");
   return o;
 }
@@ -117,6 +123,8 @@ std::string failureKindText(ErrorNumber number) {
       return "数値が必要なところに数値以外の値があります。";
     case ErrorNumber::ObjectRequired:
       return "必要なシートまたはオブジェクトがありません。";
+    case ErrorNumber::WrongArgumentCount:
+      return "引数の数が正しくありません。";
     case ErrorNumber::HostCall:
       return "シートの操作に失敗しました。";
   }
@@ -149,7 +157,9 @@ void tellFailure(ErrorNumber number, const std::string& detail) noexcept {
 
 }  // namespace
 
-Value guarded(Kind kind, Callable fn, Args& args) noexcept {
+Value guarded(Kind kind, Callable fn, Args& args) noexcept { return guarded(kind, Definition{fn, {}, false}, args); }
+
+Value guarded(Kind kind, const Definition& row, Args& args) noexcept {
   RunState& run = runState();
   ++run.depth;
   beginJournal();
@@ -159,7 +169,10 @@ Value guarded(Kind kind, Callable fn, Args& args) noexcept {
   ErrorNumber number = ErrorNumber::HostCall;
   std::string detail;
   try {
-    result = fn(args);
+    const int wanted = row.argumentCount();
+    if (wanted >= 0 && args.size() != static_cast<std::size_t>(wanted))
+      fail(ErrorNumber::WrongArgumentCount, std::to_string(wanted - (row.member ? 1 : 0)) + " arguments expected");
+    result = row.fn(args);
     if (holdsNonFinite(result)) fail(ErrorNumber::Overflow, "result is not a finite number");
     // A nested entry may have stopped the run after our last host call.
     if (run.stopRequested) throw RunStopped();

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "host/entry/params.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/value.h"
 
@@ -123,32 +124,17 @@ class Args {
   std::vector<bool> changedMore_;
 };
 
-using Callable = Value (*)(Args&);
-
 // Runs `fn` under the guard of `kind`. Never throws. A procedure or event
 // handler that fails shows the failure and writes it to the debug output; a
 // run that fails or is stopped puts back the events, screen updating,
 // calculation and sheet protection that it switched.
 Value guarded(Kind kind, Callable fn, Args& args) noexcept;
+// The same for a row of the entry table: with a parameter list, a call with
+// another argument count fails before the work starts.
+Value guarded(Kind kind, const Definition& row, Args& args) noexcept;
 
 // The text of that message: what happened and the failure's own detail.
 std::string failureNotice(ErrorNumber number, const std::string& detail);
-
-// Runs `f` on the by-reference number argument i and hands the number back
-// to the caller's variable, also when `f` fails after changing it: the
-// write-back is part of what these functions do, not of their success.
-template <class F>
-Value withWrittenBack(entry::Args& args, std::size_t i, F f) {
-  double v = args.number(i);
-  try {
-    Value result = f(v);
-    args.setNumber(i, v);
-    return result;
-  } catch (...) {
-    args.setNumber(i, v);
-    throw;
-  }
-}
 
 // The class create entry of T, and the release entry.
 template <class T>

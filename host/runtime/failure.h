@@ -27,6 +27,7 @@ enum class ErrorNumber : int {
   DivisionByZero = 11,
   TypeMismatch = 13,     // a text or error value where a number is needed
   ObjectRequired = 91,
+  WrongArgumentCount = 450,  // an entry called with more or fewer arguments than it declares
   HostCall = 1004,       // a host object-model call failed
 };
 

@@ -66,6 +66,19 @@ TEST_F(Abi, EveryTableNameResolvesToItsSymbol) {
   EXPECT_EQ(lib.find("noSuchEntry"), nullptr);
 }
 
+TEST_F(Abi, TheParameterListsAreReadByName) {
+  EXPECT_EQ(lib.parameters("computeSpanMeasurement"), "number z, number mn, number an, number b, int16 k, number xn");
+  EXPECT_EQ(lib.parameters("computeProtuberanceOffset"), "number a, number q, number r, byref t");
+  EXPECT_EQ(lib.parameters("ToothThickness.InvolutePoints"), "number D, number theta");
+  EXPECT_EQ(lib.parameters("ToothThickness.BaseDiameter"), "");
+  // A row without a list, and no such entry.
+  EXPECT_EQ(lib.parameters("SetThisWorkbook"), std::nullopt);
+  EXPECT_EQ(lib.parameters("noSuchEntry"), std::nullopt);
+  const std::string listed = commandOutput(std::string(VELCALC_COMMAND_PATH) + " list");
+  EXPECT_NE(listed.find("\ncomputeBaseDiameter(number z, number mn, number an, number b)\n"), std::string::npos);
+  EXPECT_NE(listed.find("\nTearDown\n"), std::string::npos);
+}
+
 TEST_F(Abi, BindCallAndTearDownTwice) {
   Session session(lib.resolver());
   session.bind();

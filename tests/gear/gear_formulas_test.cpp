@@ -189,11 +189,29 @@ TEST(Entries, BadArgumentsGiveValueError) {
   // Texts that are not numbers, and an error value passed on from a cell.
   EXPECT_TRUE(isValueError(callEntry("computeInvolute", {"abc"})));
   EXPECT_TRUE(isValueError(callEntry("computeBaseDiameter", {30.0, Value::error(), 20.0, 0.0})));
-  // A numeric text reads as its number; a missing argument as Empty (0).
+  // A numeric text reads as its number; a missing argument is no 0.
   EXPECT_EQ(callEntry("computeInvolute", {"0"}), Value::number(0.0));
   EXPECT_TRUE(isValueError(callEntry("computeArcCos", {})));
+  EXPECT_TRUE(isValueError(callEntry("computeInvolute", {})));
   // Huge arguments: a failure, never an infinity.
   EXPECT_TRUE(isValueError(callEntry("computeLead", {1e300, 1e300, 30.0})));
+}
+
+TEST(Entries, AWrongArgumentCountGivesValueError) {
+  // An argument left out read as Empty: the spur base diameter for a helical
+  // gear, a span measurement of 0.
+  EXPECT_TRUE(isValueError(callEntry("computeBaseDiameter", {31.0, 2.0, 20.0})));
+  EXPECT_TRUE(isValueError(callEntry("computeSpanMeasurement", {})));
+  // One too many was ignored.
+  EXPECT_TRUE(isValueError(callEntry("computeBaseDiameter", {31.0, 2.0, 20.0, 15.0, 1.0})));
+  EXPECT_TRUE(isValueError(callEntry("computeLeadWithDeviation", {31.0, 2.0, 0.0, 20.0, 0.01})));
+  // A refused count writes nothing back into a by-reference argument.
+  const auto shorter = vel::testing::callEntryWithArgs("computeHelixOffset", {"RH", 1.0, 2.0, 10.0, 0.0});
+  EXPECT_TRUE(isValueError(shorter.result));
+  EXPECT_EQ(shorter.args[3], Value::number(10.0));
+  // The full count still answers.
+  EXPECT_EQ(callEntry("computeBaseDiameter", {31.0, 2.0, 20.0, 15.0}),
+            Value::number(computeBaseDiameter(31, 2, 20, 15)));
 }
 
 TEST(Entries, NaNAndInfinitiesInAnyNumberArgumentGiveValueError) {

@@ -441,6 +441,23 @@ TEST(ToothThicknessEntries, PropertiesAndMembersThroughTheHandle) {
   EXPECT_EQ(tt.get("ToothCentreLinePoints", {60.0}), Value::error());
 }
 
+TEST(ToothThicknessEntries, AWrongArgumentCountGivesNoNumber) {
+  Instance tt("ToothThickness");
+  tt.let("NumberOfTeeth", 31.0);
+  tt.let("NormalModule", 2.0);
+  tt.let("NormalPressureAngle", 20.0);
+  tt.let("ThicknessKind", Value::text(kNormal));
+  // Without the ball the over-ball diameter was that of a ball of 0.
+  EXPECT_EQ(tt.get("OverBallDiameter"), Value::error());
+  EXPECT_EQ(tt.get("OverBallDiameter", {3.5, 1.0}), Value::error());
+  EXPECT_EQ(tt.get("InvolutePoints", {64.0}), Value::error());
+  EXPECT_TRUE(std::isnan(tt.get("BaseDiameter", {1.0}).rawDouble()));
+  EXPECT_TRUE(std::isnan(tt.get("ShiftToAllowance").rawDouble()));
+  // A let without its value keeps the old one.
+  vel::testing::callEntry("ToothThickness.NumberOfTeeth.Let", {tt.handle()});
+  EXPECT_EQ(tt.get("NumberOfTeeth"), Value::number(31.0));
+}
+
 TEST(ToothThicknessEntries, NaNAndInfinitiesGiveNoNumber) {
   Instance tt("ToothThickness");
   tt.let("NumberOfTeeth", 30.0);

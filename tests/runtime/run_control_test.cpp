@@ -69,6 +69,24 @@ TEST_F(RunControl, FailureAndStopResultsPerKind) {
   EXPECT_EQ(guarded(Kind::Function, &answering, a), Value::number(2.5));
 }
 
+TEST_F(RunControl, AListedRowRefusesAnotherArgumentCount) {
+  // A member's handle comes before its listed parameters.
+  static constexpr entry::Definition function = entry::row("number x, text hand", &answering);
+  static constexpr entry::Definition member = entry::memberRow("number dp", &answering);
+  static constexpr entry::Definition unlisted = entry::row(&answering);
+  for (std::size_t n : {0u, 1u, 3u}) {
+    Args a(n, [](std::size_t) { return Value::number(1); });
+    EXPECT_EQ(guarded(Kind::Function, function, a), Value::error(2015)) << n;
+    EXPECT_EQ(guarded(Kind::Function, unlisted, a), Value::number(2.5)) << n;
+    if (n != 2) {
+      EXPECT_TRUE(std::isnan(guarded(Kind::DoubleMember, member, a).rawDouble())) << n;
+    }
+  }
+  Args two({Value::number(1), Value::text("RH")});
+  EXPECT_EQ(guarded(Kind::Function, function, two), Value::number(2.5));
+  EXPECT_EQ(guarded(Kind::DoubleMember, member, two), Value::number(2.5));
+}
+
 // The outer run makes a "host call" that runs a nested entry; the nested
 // entry stops the run, and the outer run stops at the return of that call.
 Value nestedStop(Args&) {
