@@ -19,6 +19,7 @@
 #include "host/runtime/utf16.h"
 #include "hostsim/charts.h"
 #include "hostsim/forms.h"
+#include "hostsim/new_objects.h"
 #include "hostsim/scripted_user.h"
 #include "hostsim/workbook.h"
 
@@ -1086,6 +1087,9 @@ void collectObjects(const Value& v, std::map<const model::Object*, std::shared_p
 
 IDispatch* serve(std::shared_ptr<model::Object> object) {
   if (!object) fail(ErrorNumber::ObjectRequired, "no object to serve");
+  // A new object of a look-up is served as the stand-in object it is of:
+  // COM identity is the server's, and its members reach the stand-in's own.
+  object = standInObject(object);
   return serveAs(object, kindOf(*object));
 }
 

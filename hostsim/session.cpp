@@ -49,7 +49,8 @@ void VEL_CALL hostCreateUserObject(VARIANT* objectType, VARIANT* result) {
   try {
     if (currentSession && objectType)
       setResult(result,
-                Value::object(currentSession->makeUserObject(toInt32(dispatch::fromVariant(*objectType)))));
+                Value::object(currentSession->handedOut(
+                    lookedUp(currentSession->makeUserObject(toInt32(dispatch::fromVariant(*objectType)))))));
   } catch (...) {
   }
 }
@@ -425,12 +426,13 @@ void Session::bind() {
   }
   for (const auto& s : workbook_->sheets()) {
     if (s->documentType() == 0) continue;
-    std::vector<RawArg> args = {longArg(s->documentType()), documentArg(s)};
+    std::vector<RawArg> args = {longArg(s->documentType()), documentArg(handedOut(asArgument(s)))};
     callRaw("registerDocumentObject", args);
   }
-  std::vector<RawArg> docArgs = {longArg(abi::kWorkbookDocumentType), documentArg(workbook_)};
+  std::vector<RawArg> docArgs = {longArg(abi::kWorkbookDocumentType),
+                                 documentArg(handedOut(asArgument(workbook_)))};
   callRaw("registerDocumentObject", docArgs);
-  std::vector<RawArg> bindArgs = {documentArg(workbook_)};
+  std::vector<RawArg> bindArgs = {documentArg(handedOut(asArgument(workbook_)))};
   callRaw("SetThisWorkbook", bindArgs);
 }
 
@@ -446,7 +448,7 @@ void Session::tearDown() {
 
 void Session::setChangeHandler(const std::string& sheetName, const std::string& entryName) {
   sheet(sheetName)->setChangeHandler([this, entryName](std::shared_ptr<model::Range> target) {
-    call(entryName, {Value::object(std::move(target))});
+    call(entryName, {Value::object(handedOut(asArgument(target)))});
   });
 }
 
@@ -492,7 +494,7 @@ std::shared_ptr<ScriptedForm> Session::makeUserObject(int objectType) {
 }
 
 void* Session::createUserObject(int objectType) {
-  return static_cast<model::Object*>(makeUserObject(objectType).get());
+  return static_cast<model::Object*>(handedOut(lookedUp(makeUserObject(objectType))).get());
 }
 
 std::shared_ptr<model::Object> Session::makeAutomationObject(const std::string& programId) {
@@ -512,8 +514,11 @@ void* Session::createAutomationObject(const std::string& programId) {
 
 void Session::unloadDialog(void* dialog) {
   VEL_HOST_CALL("service unloadDialog");
+  if (!dialog) return;
+  // The dialog handed back may be another object of the same dialog.
+  const void* identity = static_cast<model::Object*>(dialog)->identity();
   for (const auto& f : forms_)
-    if (static_cast<model::Object*>(f.get()) == dialog) {
+    if (f->identity() == identity) {
       f->unload();
       return;
     }

@@ -109,9 +109,12 @@ TEST(Forms, ModalShowRunsTheScriptedInteraction) {
 std::vector<std::string> changesSeen;
 void VEL_CALL recordChange(VelValue* result, VelValue* args, int32_t argCount) {
   if (result) *result = VelValue{};
-  auto* target = argCount > 0 && args[0].type == VEL_OBJECT
-                     ? dynamic_cast<model::Range*>(static_cast<model::Object*>(args[0].object))
-                     : nullptr;
+  // The host object, borrowed; taken as a range the way the library takes it.
+  const auto object = argCount > 0 && args[0].type == VEL_OBJECT
+                          ? std::shared_ptr<model::Object>(std::shared_ptr<model::Object>(),
+                                                           static_cast<model::Object*>(args[0].object))
+                          : nullptr;
+  auto target = model::tryAs<model::Range>(object, model::ObjectKind::Range);
   changesSeen.push_back(target ? target->worksheet()->name() + "!" + target->address() : "no range");
 }
 
@@ -144,9 +147,11 @@ TEST_F(InProcess, BindsTheWorkbookAndCallsEntries) {
   EXPECT_THROW(session.call("noSuchEntry"), Failure);
 
   // The library sees this workbook, its application and the document sheets.
-  EXPECT_EQ(binding().workbook.get(), static_cast<model::Workbook*>(&session.workbook()));
+  // Host objects are the same when their identities are (new objects at
+  // every look-up, hostsim/new_objects.h).
+  EXPECT_TRUE(model::sameObject(binding().workbook.get(), &session.workbook()));
   EXPECT_EQ(&vel::application(), static_cast<model::Application*>(&session.application()));
-  EXPECT_EQ(documentSheet(25).get(), static_cast<model::Worksheet*>(session.sheet("ホブ創成図").get()));
+  EXPECT_TRUE(model::sameObject(documentSheet(25).get(), session.sheet("ホブ創成図").get()));
   EXPECT_EQ(documentSheet(33)->name(), "データベース");
   EXPECT_EQ(sheetNamed("設定")->name(), "設定");
   // A name the workbook lacks fails as the host's Sheets(name) does, also
@@ -173,7 +178,7 @@ TEST_F(InProcess, BindsTheWorkbookAndCallsEntries) {
   });
   auto menu = binding().services.createUserObject(5);
   ASSERT_TRUE(menu);
-  EXPECT_EQ(session.form(5).get(), menu.get());
+  EXPECT_TRUE(model::sameObject(session.form(5).get(), menu.get()));
   binding().services.unloadDialog(*menu);
   EXPECT_EQ(session.form(5), nullptr);
 

@@ -106,8 +106,8 @@ TEST_F(ResultColumnToggles, EachButtonGroupRemembersItsOwnSheets) {
   session.call("toggleHobResultColumnsFG");
   EXPECT_EQ(state().singleCutterDiagram.rememberedSheetName, kDiagram);
   EXPECT_EQ(state().hobGeneration.rememberedSheetName, kHob);
-  EXPECT_EQ(state().singleCutterDiagram.hobResultsSheet.get(), sheet(kResults).get());
-  EXPECT_EQ(state().hobGeneration.hobResultsSheet.get(), sheet(kResults).get());
+  EXPECT_TRUE(model::sameObject(state().singleCutterDiagram.hobResultsSheet.get(), sheet(kResults).get()));
+  EXPECT_TRUE(model::sameObject(state().hobGeneration.hobResultsSheet.get(), sheet(kResults).get()));
 
   // A stopped run forgets both.
   resetModuleState();
