@@ -320,12 +320,12 @@ const Kind kApplication{
            if (auto series = app.selectedSeries()) return object(series);
            return object(app.selectedRange());
          }},
-        {L"EnableEvents", {}, getter(&Application::enableEvents), setter(&Application::doSetEnableEvents)},
+        {L"EnableEvents", {}, getter(&Application::enableEvents), setter(&hostsim::Application::doSetEnableEvents)},
         {L"ScreenUpdating",
          {},
          getter(&Application::screenUpdating),
-         setter(&Application::doSetScreenUpdating)},
-        {L"Calculation", {}, getter(&Application::calculation), setter(&Application::doSetCalculation)},
+         setter(&hostsim::Application::doSetScreenUpdating)},
+        {L"Calculation", {}, getter(&Application::calculation), setter(&hostsim::Application::doSetCalculation)},
         {L"Calculate", {}, action(&Application::calculate)},
         {L"Intersect",
          {L"Arg1", L"Arg2"},
@@ -429,7 +429,7 @@ const Kind kWorksheet{
            c.self<Worksheet>().protect(o);
            return noValue();
          }},
-        {L"Unprotect", {L"Password"}, action(&Worksheet::doUnprotect)},
+        {L"Unprotect", {L"Password"}, action(&hostsim::Worksheet::doUnprotect)},
         {L"ProtectContents", {}, getter(&Worksheet::isProtected)},
         {L"Protection", {}, helper<Worksheet>(kProtection)},
         {L"Visible",
