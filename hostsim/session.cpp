@@ -262,6 +262,10 @@ const std::pair<const char*, void*> kServices[] = {
 
 }  // namespace
 
+Value callEntryWithValues(VelEntry fn, const std::vector<Value>& args, std::vector<Value>* writeBack) {
+  return invokeEntry(fn, args, writeBack);
+}
+
 void registerDefaultFormFactory(int objectType, FormFactory factory) {
   defaultFactories()[objectType] = std::move(factory);
 }

@@ -41,6 +41,11 @@ class LoadedLibrary {
   VelEntry(VEL_CALL* findEntry_)(const char*) = nullptr;
 };
 
+// Calls an entry with library values as the host's arguments of this
+// platform (VelValue, or on Windows Variants with the objects served);
+// numbers the entry writes back by reference land in `writeBack`.
+Value callEntryWithValues(VelEntry fn, const std::vector<Value>& args, std::vector<Value>* writeBack);
+
 class Session;
 // Makes a dialog of one createUserObject type: adds its controls and
 // connects their events to library entries.
