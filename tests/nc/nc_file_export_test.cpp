@@ -2,10 +2,12 @@
 // temporary folder.
 #include "nc/nc_file_export.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -337,6 +339,10 @@ TEST_F(NcFileExport, FailureWhileCollectingLinesLeavesTheOldFile) {
 // root may write any file: so the writer runs in a child process that has
 // given up root for the unprivileged user.
 TEST_F(NcFileExport, AnotherUsersProgramIsNotReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file of another user and a process that gives up root are POSIX's; on Windows the "
+                  "read-only program (FailureWhileCollectingLinesLeavesTheOldFile) is what is not replaced";
+#else
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the program file to another user";
   constexpr uid_t kNobody = 65534;
   const std::string old = "%\r\nOLD\r\n%\r\n";
@@ -362,6 +368,7 @@ TEST_F(NcFileExport, AnotherUsersProgramIsNotReplaced) {
   ASSERT_EQ(WEXITSTATUS(status), 0) << "the child could not become the unprivileged user";
   EXPECT_EQ(readFile(out / "O0001.txt"), old);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
+#endif
 }
 
 TEST(NcFileNames, PlainNamesOnly) {
