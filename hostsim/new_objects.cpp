@@ -48,7 +48,9 @@ class WorkbookFace : public Forward<model::Workbook, Workbook> {
   std::shared_ptr<model::Application> application() override { return o_->application(); }
   std::string path() override { return o_->path(); }
   std::string name() override { return o_->name(); }
-  std::shared_ptr<model::Worksheet> worksheet(const std::string& name) override { return o_->worksheet(name); }
+  std::shared_ptr<model::Worksheet> worksheet(const std::string& name) override {
+    return o_->worksheet(name);
+  }
   std::vector<std::shared_ptr<model::Worksheet>> worksheets() override { return o_->worksheets(); }
 };
 
@@ -79,7 +81,9 @@ class WorksheetFace : public Forward<model::Worksheet, Worksheet> {
                     const std::string& textToDisplay) override {
     o_->addHyperlink(anchor, address, textToDisplay);
   }
-  std::shared_ptr<model::Control> oleControl(const std::string& name) override { return o_->oleControl(name); }
+  std::shared_ptr<model::Control> oleControl(const std::string& name) override {
+    return o_->oleControl(name);
+  }
 
  protected:
   void doUnprotect() override { o_->doUnprotect(); }

@@ -48,9 +48,8 @@ void setResult(VARIANT* result, const Value& v) {
 void VEL_CALL hostCreateUserObject(VARIANT* objectType, VARIANT* result) {
   try {
     if (currentSession && objectType)
-      setResult(result,
-                Value::object(currentSession->handedOut(
-                    lookedUp(currentSession->makeUserObject(toInt32(dispatch::fromVariant(*objectType)))))));
+      setResult(result, Value::object(currentSession->handedOut(lookedUp(
+                            currentSession->makeUserObject(toInt32(dispatch::fromVariant(*objectType)))))));
   } catch (...) {
   }
 }

@@ -151,7 +151,8 @@ VisitPlan planVisit(const SheetVisit& v) {
     plan.target = lookUp(*v.target);
     // A target the visit does not show itself must be visible already: the
     // host would refuse to select it halfway through the visit.
-    const bool shown = holds(plan.shows, plan.target) || (v.hideFirst && model::sameObject(plan.target.get(), plan.hide.home.get()));
+    const bool shown = holds(plan.shows, plan.target) ||
+                       (v.hideFirst && model::sameObject(plan.target.get(), plan.hide.home.get()));
     if (!shown && plan.target->visible() != model::kSheetVisible)
       fail(ErrorNumber::HostCall, "sheet " + plan.target->name() + " is hidden and cannot be selected");
   }

@@ -122,9 +122,9 @@ void compareWithNative(const std::string& preset, const std::string& dll) {
   for (const auto& job : jobs) {
     SCOPED_TRACE(job.filename().string());
     const auto native = runTwice(VELCALC_COMMAND_PATH, false, job);
-    const auto windows = runTwice(
-        "WINEDEBUG=-all wine '" + (dir / "velcalc.exe").string() + "' --library '" + winePath(dir / dll) + "'",
-        true, job);
+    const auto windows = runTwice("WINEDEBUG=-all wine '" + (dir / "velcalc.exe").string() + "' --library '" +
+                                      winePath(dir / dll) + "'",
+                                  true, job);
     for (std::size_t i = 0; i < native.size(); ++i) {
       SCOPED_TRACE("run " + std::to_string(i + 1));
       EXPECT_EQ(native[i].ran.status, 0) << native[i].ran.output;
@@ -139,8 +139,12 @@ void compareWithNative(const std::string& preset, const std::string& dll) {
   }
 }
 
-TEST(WineJob, Velcalc64DllRunsEveryExampleJobAsTheNativeBuild) { compareWithNative("win64", "velcalc64.dll"); }
+TEST(WineJob, Velcalc64DllRunsEveryExampleJobAsTheNativeBuild) {
+  compareWithNative("win64", "velcalc64.dll");
+}
 
-TEST(WineJob, Velcalc32DllRunsEveryExampleJobAsTheNativeBuild) { compareWithNative("win32", "velcalc32.dll"); }
+TEST(WineJob, Velcalc32DllRunsEveryExampleJobAsTheNativeBuild) {
+  compareWithNative("win32", "velcalc32.dll");
+}
 
 }  // namespace

@@ -113,7 +113,8 @@ void VEL_CALL recordChange(VelArg* result, VelArg* args, int32_t argCount) {
   vel::testing::emptyResult(result);
   // The host object, taken as a range the way the library takes it.
   const Value arg = argCount > 0 ? vel::testing::argValue(args[0]) : Value();
-  auto target = arg.isObject() ? model::tryAs<model::Range>(arg.rawObject(), model::ObjectKind::Range) : nullptr;
+  auto target =
+      arg.isObject() ? model::tryAs<model::Range>(arg.rawObject(), model::ObjectKind::Range) : nullptr;
   changesSeen.push_back(target ? target->worksheet()->name() + "!" + target->address() : "no range");
 }
 

@@ -1,4 +1,6 @@
 // Conversions, number texts and checked arithmetic of the runtime.
+#include "host/runtime/convert.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <numbers>
 
 #include "host/runtime/arith.h"
-#include "host/runtime/convert.h"
 
 namespace vel {
 namespace {

@@ -2,12 +2,12 @@
 // (VelValue, or on Windows Variants with the stand-in's objects served).
 #pragma once
 
-#include "host/abi/vel_value.h"
-#include "host/runtime/value.h"
-#include "include/velcalc.h"
 #include <memory>
 
+#include "host/abi/vel_value.h"
 #include "host/model/model.h"
+#include "host/runtime/value.h"
+#include "include/velcalc.h"
 #ifdef _WIN32
 #include "host/automation/objects.h"
 #include "hostsim/dispatch_server.h"
