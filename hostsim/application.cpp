@@ -1,5 +1,6 @@
 #include "hostsim/charts.h"
 #include "hostsim/forms.h"
+#include "hostsim/new_objects.h"
 #include "hostsim/workbook.h"
 #include "hostsim/workbook_internal.h"
 
@@ -19,15 +20,15 @@ std::shared_ptr<Worksheet> Application::active() const {
 
 std::shared_ptr<model::Workbook> Application::workbook() {
   VEL_HOST_CALL("Application.ThisWorkbook");
-  return book().shared_from_this();
+  return lookedUp(book().shared_from_this());
 }
 std::shared_ptr<model::Worksheet> Application::activeSheet() {
   VEL_HOST_CALL("Application.ActiveSheet");
-  return active();
+  return lookedUp(active());
 }
 std::shared_ptr<model::Worksheet> Application::sheet(const std::string& name) {
   VEL_HOST_CALL("Application.Sheets");
-  return book().sheet(name);
+  return lookedUp(book().sheet(name));
 }
 
 std::shared_ptr<model::Range> Application::range(const std::string& address) {

@@ -20,6 +20,7 @@
 #include "host/runtime/utf16.h"
 #include "hostsim/charts.h"
 #include "hostsim/forms.h"
+#include "hostsim/new_objects.h"
 #include "hostsim/scripted_user.h"
 #include "hostsim/workbook.h"
 
@@ -321,12 +322,18 @@ const Kind kApplication{
            if (auto series = app.selectedSeries()) return object(series);
            return object(app.selectedRange());
          }},
-        {L"EnableEvents", {}, getter(&Application::enableEvents), setter(&Application::setEnableEvents)},
+        {L"EnableEvents",
+         {},
+         getter(&Application::enableEvents),
+         setter(&hostsim::Application::doSetEnableEvents)},
         {L"ScreenUpdating",
          {},
          getter(&Application::screenUpdating),
-         setter(&Application::setScreenUpdating)},
-        {L"Calculation", {}, getter(&Application::calculation), setter(&Application::setCalculation)},
+         setter(&hostsim::Application::doSetScreenUpdating)},
+        {L"Calculation",
+         {},
+         getter(&Application::calculation),
+         setter(&hostsim::Application::doSetCalculation)},
         {L"Calculate", {}, action(&Application::calculate)},
         {L"Intersect",
          {L"Arg1", L"Arg2"},
@@ -430,7 +437,7 @@ const Kind kWorksheet{
            c.self<Worksheet>().protect(o);
            return noValue();
          }},
-        {L"Unprotect", {L"Password"}, action(&Worksheet::unprotect)},
+        {L"Unprotect", {L"Password"}, action(&hostsim::Worksheet::doUnprotect)},
         {L"ProtectContents", {}, getter(&Worksheet::isProtected)},
         {L"Protection", {}, helper<Worksheet>(kProtection)},
         {L"Visible",
@@ -1143,6 +1150,9 @@ void collectObjects(const Value& v, std::map<const model::Object*, std::shared_p
 
 IDispatch* serve(std::shared_ptr<model::Object> object) {
   if (!object) fail(ErrorNumber::ObjectRequired, "no object to serve");
+  // A new object of a look-up is served as the stand-in object it is of:
+  // COM identity is the server's, and its members reach the stand-in's own.
+  object = standInObject(object);
   return serveAs(object, kindOf(*object));
 }
 

@@ -130,7 +130,7 @@ void wireFormEvents(Session& session, const std::shared_ptr<ScriptedForm>& form)
   std::weak_ptr<ScriptedForm> self = form;
   auto raise = [&session, self](std::string entryName) {
     return [&session, self, entryName](auto&...) {
-      if (auto f = self.lock()) session.call(entryName, {Value::object(f)});
+      if (auto f = self.lock()) session.call(entryName, {Value::object(session.handedOut(asArgument(f)))});
     };
   };
   std::function<void(ScriptedForm&)> terminate;
@@ -164,8 +164,8 @@ void wireFormEvents(Session& session, const std::shared_ptr<ScriptedForm>& form)
     if (*queried) return;
     *queried = true;
     if (auto f = self.lock())
-      session.call(queryCloseEntry,
-                   {Value::object(f), Value::integer(0), Value::integer(static_cast<int16_t>(closeMode))});
+      session.call(queryCloseEntry, {Value::object(session.handedOut(asArgument(f))), Value::integer(0),
+                                     Value::integer(static_cast<int16_t>(closeMode))});
   };
   form->onCloseBox = [queryClose](ScriptedForm& f) {
     queryClose(0);

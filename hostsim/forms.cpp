@@ -2,6 +2,7 @@
 
 #include "host/runtime/convert.h"
 #include "hostsim/call_log.h"
+#include "hostsim/new_objects.h"
 #include "hostsim/scripted_user.h"
 
 namespace vel::hostsim {
@@ -132,7 +133,7 @@ ScriptedControl& ScriptedForm::get(const std::string& name) {
 std::shared_ptr<model::Control> ScriptedForm::control(const std::string& name) {
   VEL_HOST_CALL("UserForm.Controls");
   get(name);
-  return controls_.at(name);
+  return lookedUp(controls_.at(name));
 }
 
 void ScriptedForm::hide() {

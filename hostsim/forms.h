@@ -103,6 +103,7 @@ class ScriptedControl : public model::Control {
   void preset(const Value& v) { value_ = v; }
 
  protected:
+  friend class NewObjectAccess;  // hostsim/new_objects.cpp forwards to these
   void doSetValue(const Value& v) override;
   void doSetListIndex(int index) override;
 
@@ -180,6 +181,7 @@ class ScriptedForm : public model::UserForm {
   void unload();
 
  protected:
+  friend class NewObjectAccess;
   void doShow(int style) override;
 
  private:

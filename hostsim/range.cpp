@@ -16,7 +16,7 @@ Range::Range(std::shared_ptr<Worksheet> sheet, std::vector<CellRect> areas)
 
 std::shared_ptr<model::Worksheet> Range::worksheet() {
   VEL_HOST_CALL("Range.Worksheet");
-  return sheet_;
+  return lookedUp(sheet_);
 }
 
 std::string Range::logName() const { return sheet_->name() + "!" + formatAreas(areas_, false); }

@@ -48,8 +48,8 @@ void setResult(VARIANT* result, const Value& v) {
 void VEL_CALL hostCreateUserObject(VARIANT* objectType, VARIANT* result) {
   try {
     if (currentSession && objectType)
-      setResult(result,
-                Value::object(currentSession->makeUserObject(toInt32(dispatch::fromVariant(*objectType)))));
+      setResult(result, Value::object(currentSession->handedOut(lookedUp(
+                            currentSession->makeUserObject(toInt32(dispatch::fromVariant(*objectType)))))));
   } catch (...) {
   }
 }
@@ -261,6 +261,10 @@ const std::pair<const char*, void*> kServices[] = {
 
 }  // namespace
 
+Value callEntryWithValues(VelEntry fn, const std::vector<Value>& args, std::vector<Value>* writeBack) {
+  return invokeEntry(fn, args, writeBack);
+}
+
 void registerDefaultFormFactory(int objectType, FormFactory factory) {
   defaultFactories()[objectType] = std::move(factory);
 }
@@ -433,12 +437,13 @@ void Session::bind() {
   }
   for (const auto& s : workbook_->sheets()) {
     if (s->documentType() == 0) continue;
-    std::vector<RawArg> args = {longArg(s->documentType()), documentArg(s)};
+    std::vector<RawArg> args = {longArg(s->documentType()), documentArg(handedOut(asArgument(s)))};
     callRaw("registerDocumentObject", args);
   }
-  std::vector<RawArg> docArgs = {longArg(abi::kWorkbookDocumentType), documentArg(workbook_)};
+  std::vector<RawArg> docArgs = {longArg(abi::kWorkbookDocumentType),
+                                 documentArg(handedOut(asArgument(workbook_)))};
   callRaw("registerDocumentObject", docArgs);
-  std::vector<RawArg> bindArgs = {documentArg(workbook_)};
+  std::vector<RawArg> bindArgs = {documentArg(handedOut(asArgument(workbook_)))};
   callRaw("SetThisWorkbook", bindArgs);
 }
 
@@ -454,7 +459,7 @@ void Session::tearDown() {
 
 void Session::setChangeHandler(const std::string& sheetName, const std::string& entryName) {
   sheet(sheetName)->setChangeHandler([this, entryName](std::shared_ptr<model::Range> target) {
-    call(entryName, {Value::object(std::move(target))});
+    call(entryName, {Value::object(handedOut(asArgument(target)))});
   });
 }
 
@@ -500,7 +505,7 @@ std::shared_ptr<ScriptedForm> Session::makeUserObject(int objectType) {
 }
 
 void* Session::createUserObject(int objectType) {
-  return static_cast<model::Object*>(makeUserObject(objectType).get());
+  return static_cast<model::Object*>(handedOut(lookedUp(makeUserObject(objectType))).get());
 }
 
 std::shared_ptr<model::Object> Session::makeAutomationObject(const std::string& programId) {
@@ -520,8 +525,11 @@ void* Session::createAutomationObject(const std::string& programId) {
 
 void Session::unloadDialog(void* dialog) {
   VEL_HOST_CALL("service unloadDialog");
+  if (!dialog) return;
+  // The dialog handed back may be another object of the same dialog.
+  const void* identity = static_cast<model::Object*>(dialog)->identity();
   for (const auto& f : forms_)
-    if (static_cast<model::Object*>(f.get()) == dialog) {
+    if (f->identity() == identity) {
       f->unload();
       return;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hostsim/forms.h"
+#include "hostsim/new_objects.h"
 #include "hostsim/workbook.h"
 #include "include/velcalc.h"
 
@@ -44,6 +45,11 @@ class LoadedLibrary {
   void* handle_ = nullptr;  // the dlopen handle, or the HMODULE on Windows
   VelEntry(VEL_CALL* findEntry_)(const char*) = nullptr;
 };
+
+// Calls an entry with library values as the host's arguments of this
+// platform (VelValue, or on Windows Variants with the objects served);
+// numbers the entry writes back by reference land in `writeBack`.
+Value callEntryWithValues(VelEntry fn, const std::vector<Value>& args, std::vector<Value>* writeBack);
 
 class Session;
 // Makes a dialog of one createUserObject type: adds its controls and
@@ -115,6 +121,14 @@ class Session {
   void* createUserObject(int objectType);
   void* createAutomationObject(const std::string& programId);
   void unloadDialog(void* dialog);
+  // An object handed to the library as a value (a dialog, a document
+  // object): the library borrows it, so the session keeps the new objects
+  // that it hands out when every look-up makes one (hostsim/new_objects.h).
+  template <class T>
+  std::shared_ptr<T> handedOut(std::shared_ptr<T> o) {
+    if (o && newObjectsAtEachLookUp()) handedOut_.push_back(o);
+    return o;
+  }
   void writeDebugLine(const std::string& line) {
     VEL_HOST_CALL("service writeDebugLine");
     debugLines_.push_back(line);
@@ -142,6 +156,7 @@ class Session {
   std::map<int, FormFactory> factories_;
   std::vector<std::shared_ptr<ScriptedForm>> forms_;
   std::vector<std::shared_ptr<model::Object>> automationObjects_;
+  std::vector<std::shared_ptr<model::Object>> handedOut_;
 };
 
 }  // namespace vel::hostsim

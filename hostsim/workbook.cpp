@@ -1,5 +1,6 @@
 #include "hostsim/workbook.h"
 
+#include "hostsim/new_objects.h"
 #include "hostsim/workbook_internal.h"
 
 namespace vel::hostsim {
@@ -12,7 +13,9 @@ std::shared_ptr<Workbook> Workbook::create(std::string name, std::string path) {
 
 std::vector<std::shared_ptr<model::Worksheet>> Workbook::worksheets() {
   VEL_HOST_CALL("Workbook.Worksheets");
-  return {sheets_.begin(), sheets_.end()};
+  std::vector<std::shared_ptr<model::Worksheet>> all;
+  for (const auto& s : sheets_) all.push_back(lookedUp(s));
+  return all;
 }
 
 std::shared_ptr<Worksheet> Workbook::addSheet(const std::string& name, int documentType) {

@@ -35,6 +35,7 @@
 #include "hostsim/call_log.h"
 #include "hostsim/cells.h"
 #include "hostsim/formulas.h"
+#include "hostsim/new_objects.h"
 #include "hostsim/scripted_user.h"
 
 namespace vel::hostsim {
@@ -417,7 +418,7 @@ class Workbook : public model::Workbook, public std::enable_shared_from_this<Wor
   }
   std::shared_ptr<model::Worksheet> worksheet(const std::string& name) override {
     VEL_HOST_CALL("Workbook.Worksheets");
-    return sheet(name);
+    return lookedUp(sheet(name));
   }
   std::vector<std::shared_ptr<model::Worksheet>> worksheets() override;
 

@@ -262,13 +262,13 @@ std::shared_ptr<model::ChartObject> Worksheet::chartObject(int index) {
   VEL_HOST_CALL("Worksheet.ChartObjects");
   if (index < 1 || index > static_cast<int>(charts_.size()))
     hostFail("sheet " + name_ + " has no chart object " + std::to_string(index));
-  return charts_[static_cast<std::size_t>(index - 1)];
+  return lookedUp(charts_[static_cast<std::size_t>(index - 1)]);
 }
 
 std::shared_ptr<model::ChartObject> Worksheet::chartObject(const std::string& name) {
   VEL_HOST_CALL("Worksheet.ChartObjects");
   for (const auto& c : charts_)
-    if (c->name() == name) return c;
+    if (c->name() == name) return lookedUp(c);
   hostFail("sheet " + name_ + " has no chart object " + name);
 }
 
@@ -288,7 +288,7 @@ std::shared_ptr<model::ListObject> Worksheet::listObject(int index) {
   VEL_HOST_CALL("Worksheet.ListObjects");
   if (index < 1 || index > static_cast<int>(lists_.size()))
     hostFail("sheet " + name_ + " has no table " + std::to_string(index));
-  return lists_[static_cast<std::size_t>(index - 1)];
+  return lookedUp(lists_[static_cast<std::size_t>(index - 1)]);
 }
 
 void Worksheet::addHyperlink(const model::Range& anchor, const std::string& address,
@@ -309,7 +309,7 @@ std::shared_ptr<model::Control> Worksheet::oleControl(const std::string& name) {
   VEL_HOST_CALL("Worksheet.OLEObjects");
   auto it = controls_.find(name);
   if (it == controls_.end()) hostFail("sheet " + name_ + " has no control " + name);
-  return it->second;
+  return lookedUp(it->second);
 }
 
 ScriptedControl& Worksheet::addControl(const std::string& name) {
@@ -495,7 +495,8 @@ void Worksheet::clearContents(const Range& target) {
 void Worksheet::fireChange(const Range& target) {
   if (!changeHandler_ || !app().enableEvents()) return;
   auto handler = changeHandler_;  // the handler may replace itself
-  handler(std::const_pointer_cast<Range>(target.shared_from_this()));
+  // The host's Target is a range of its own, not the one written through.
+  handler(lookedUp(std::const_pointer_cast<Range>(target.shared_from_this())));
 }
 
 void Worksheet::clearFormats(const std::vector<CellRect>& areas) {

@@ -191,7 +191,7 @@ void resetAfterStoppedRun() {
   if (!shown) return;
   auto& state = roughPassDialogState();
   state.defaultInstance = dialog;
-  state.instances[&dialog->form()] = dialog;
+  state.instances[dialog->form().identity()] = dialog;
 }
 
 }  // namespace

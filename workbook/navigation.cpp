@@ -138,8 +138,10 @@ struct VisitPlan {
   std::vector<SheetPtr> hides;
 };
 
+// By the host object: every look-up hands out a new object of the sheet.
 bool holds(const std::vector<SheetPtr>& sheets, const SheetPtr& s) {
-  return std::find(sheets.begin(), sheets.end(), s) != sheets.end();
+  return std::any_of(sheets.begin(), sheets.end(),
+                     [&](const SheetPtr& t) { return model::sameObject(t.get(), s.get()); });
 }
 
 VisitPlan planVisit(const SheetVisit& v) {
@@ -149,7 +151,8 @@ VisitPlan planVisit(const SheetVisit& v) {
     plan.target = lookUp(*v.target);
     // A target the visit does not show itself must be visible already: the
     // host would refuse to select it halfway through the visit.
-    const bool shown = holds(plan.shows, plan.target) || (v.hideFirst && plan.target == plan.hide.home);
+    const bool shown = holds(plan.shows, plan.target) ||
+                       (v.hideFirst && model::sameObject(plan.target.get(), plan.hide.home.get()));
     if (!shown && plan.target->visible() != model::kSheetVisible)
       fail(ErrorNumber::HostCall, "sheet " + plan.target->name() + " is hidden and cannot be selected");
   }

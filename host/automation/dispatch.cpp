@@ -186,6 +186,10 @@ void LateBound::invoke(Access access, std::string_view member, std::span<const A
   }
   if (FAILED(hr)) {
     VariantClear(out);
+    // A call that raised an event whose entry stopped the run (a dialog's
+    // Show, a value write) stops the outer run too, whatever the host then
+    // says of the call: it is no failure of its own.
+    throwIfRunStopped();
     hostFailure(failureText(member, hr, e));
   }
 }

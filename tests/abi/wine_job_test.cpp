@@ -1,16 +1,18 @@
-// The main example job through each Windows DLL under wine, against the same
+// Every example job through each Windows DLL under wine, against the same
 // job through this native build: the cross-built velcalc.exe drives the
 // stand-in workbook, served to the DLL through IDispatch, and the DLL's
 // entries take Variants. Every cell of every sheet after the job, every
 // message box and debug line, the printed output and the NC files must be
 // byte for byte the native run's, on the first run (a new records database)
-// and on the second (the stored job loaded and its record updated).
+// and on the second (the main job's stored job loaded and its record
+// updated).
 //
 // The Windows builds are looked for under $VELCALC_WINDOWS_BUILDS (the
 // build folder holding win64/ and win32/); without it the test is skipped.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/support/command_run.h"
 #include "tests/support/temp_folder.h"
@@ -87,11 +90,10 @@ struct JobRun {
   std::map<std::string, std::string> files;
 };
 
-// Runs the main job twice in a fresh folder with `command` (the velcalc
-// command and its library option), which runs there.
-std::vector<JobRun> runTwice(const std::string& command, bool underWine) {
+// Runs a job twice in a fresh folder with `command` (the velcalc command and
+// its library option), which runs there.
+std::vector<JobRun> runTwice(const std::string& command, bool underWine, const fs::path& job) {
   const fs::path folder = vel::testing::makeTempFolder("velcalc-wine-job-");
-  const fs::path job = fs::path(VELCALC_EXAMPLES_DIR) / "gear-job.job";
   std::vector<JobRun> runs(2);
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const std::string dumpName = "dump" + std::to_string(i) + ".txt";
@@ -112,24 +114,37 @@ void compareWithNative(const std::string& preset, const std::string& dll) {
   ASSERT_TRUE(fs::exists(dir / "velcalc.exe")) << dir;
   ASSERT_TRUE(fs::exists(dir / dll)) << dir;
 
-  const auto native = runTwice(VELCALC_COMMAND_PATH, false);
-  const auto windows = runTwice(
-      "WINEDEBUG=-all wine '" + (dir / "velcalc.exe").string() + "' --library '" + winePath(dir / dll) + "'",
-      true);
-  for (std::size_t i = 0; i < native.size(); ++i) {
-    SCOPED_TRACE("run " + std::to_string(i + 1));
-    EXPECT_EQ(native[i].ran.status, 0) << native[i].ran.output;
-    EXPECT_EQ(windows[i].ran.status, 0) << windows[i].ran.output;
-    EXPECT_FALSE(native[i].dump.empty());
-    EXPECT_EQ(firstDifference(windows[i].dump, native[i].dump), "") << "cells, messages and debug lines";
-    EXPECT_EQ(firstDifference(windows[i].ran.output, native[i].ran.output), "") << "printed output";
-    EXPECT_EQ(native[i].files.size(), 3u);
-    EXPECT_EQ(windows[i].files, native[i].files);
+  std::vector<fs::path> jobs;
+  for (const auto& e : fs::directory_iterator(VELCALC_EXAMPLES_DIR))
+    if (e.path().extension() == ".job") jobs.push_back(e.path());
+  std::sort(jobs.begin(), jobs.end());
+  ASSERT_FALSE(jobs.empty());
+  for (const auto& job : jobs) {
+    SCOPED_TRACE(job.filename().string());
+    const auto native = runTwice(VELCALC_COMMAND_PATH, false, job);
+    const auto windows = runTwice("WINEDEBUG=-all wine '" + (dir / "velcalc.exe").string() + "' --library '" +
+                                      winePath(dir / dll) + "'",
+                                  true, job);
+    for (std::size_t i = 0; i < native.size(); ++i) {
+      SCOPED_TRACE("run " + std::to_string(i + 1));
+      EXPECT_EQ(native[i].ran.status, 0) << native[i].ran.output;
+      EXPECT_EQ(windows[i].ran.status, 0) << windows[i].ran.output;
+      EXPECT_FALSE(native[i].dump.empty());
+      EXPECT_EQ(firstDifference(windows[i].dump, native[i].dump), "") << "cells, messages and debug lines";
+      EXPECT_EQ(firstDifference(windows[i].ran.output, native[i].ran.output), "") << "printed output";
+      // The main job writes the three NC programs.
+      if (job.filename() == "gear-job.job") EXPECT_EQ(native[i].files.size(), 3u);
+      EXPECT_EQ(windows[i].files, native[i].files);
+    }
   }
 }
 
-TEST(WineJob, Velcalc64DllRunsTheGearJobAsTheNativeBuild) { compareWithNative("win64", "velcalc64.dll"); }
+TEST(WineJob, Velcalc64DllRunsEveryExampleJobAsTheNativeBuild) {
+  compareWithNative("win64", "velcalc64.dll");
+}
 
-TEST(WineJob, Velcalc32DllRunsTheGearJobAsTheNativeBuild) { compareWithNative("win32", "velcalc32.dll"); }
+TEST(WineJob, Velcalc32DllRunsEveryExampleJobAsTheNativeBuild) {
+  compareWithNative("win32", "velcalc32.dll");
+}
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_entry.h"
 
 namespace vel::hostsim {
 namespace {
@@ -18,9 +19,10 @@ constexpr const char* kHob = "ホブ創成図";
 constexpr const char* kSettings = "設定";
 
 // Writes its text argument to the debug output, as the library does.
-void VEL_CALL writeDebug(VelValue* result, VelValue* args, int32_t argCount) {
-  if (result) *result = VelValue{};
-  if (argCount > 0 && args[0].type == VEL_STRING) Session::current()->writeDebugLine(args[0].text);
+void VEL_CALL writeDebug(VelArg* result, VelArg* args, int32_t argCount) {
+  vel::testing::emptyResult(result);
+  const Value text = argCount > 0 ? vel::testing::argValue(args[0]) : Value();
+  if (text.isText()) Session::current()->writeDebugLine(text.rawText());
 }
 
 struct JobRun {

@@ -1,9 +1,11 @@
 // The scripted user, dialogs and a session bound to the library in-process.
 #include <gtest/gtest.h>
 
+#include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
+#include "tests/support/test_entry.h"
 
 namespace vel::hostsim {
 namespace {
@@ -107,21 +109,20 @@ TEST(Forms, ModalShowRunsTheScriptedInteraction) {
 // A change handler entry of the test: records the address of the range it
 // receives as args[0].
 std::vector<std::string> changesSeen;
-void VEL_CALL recordChange(VelValue* result, VelValue* args, int32_t argCount) {
-  if (result) *result = VelValue{};
-  auto* target = argCount > 0 && args[0].type == VEL_OBJECT
-                     ? dynamic_cast<model::Range*>(static_cast<model::Object*>(args[0].object))
-                     : nullptr;
+void VEL_CALL recordChange(VelArg* result, VelArg* args, int32_t argCount) {
+  vel::testing::emptyResult(result);
+  // The host object, taken as a range the way the library takes it.
+  const Value arg = argCount > 0 ? vel::testing::argValue(args[0]) : Value();
+  auto target =
+      arg.isObject() ? model::tryAs<model::Range>(arg.rawObject(), model::ObjectKind::Range) : nullptr;
   changesSeen.push_back(target ? target->worksheet()->name() + "!" + target->address() : "no range");
 }
 
 // Doubles args[0] in place, as an entry with a number by reference does.
-void VEL_CALL doubleFirst(VelValue* result, VelValue* args, int32_t argCount) {
-  if (result) *result = VelValue{};
+void VEL_CALL doubleFirst(VelArg* result, VelArg* args, int32_t argCount) {
+  vel::testing::emptyResult(result);
   if (argCount < 1) return;
-  const double x = args[0].type == VEL_DOUBLE ? args[0].n.d : args[0].n.i;
-  args[0].type = VEL_DOUBLE;
-  args[0].n.d = 2 * x;
+  vel::testing::writeNumber(args[0], 2 * toDouble(vel::testing::argValue(args[0])));
 }
 
 class InProcess : public ::testing::Test {
@@ -144,9 +145,12 @@ TEST_F(InProcess, BindsTheWorkbookAndCallsEntries) {
   EXPECT_THROW(session.call("noSuchEntry"), Failure);
 
   // The library sees this workbook, its application and the document sheets.
-  EXPECT_EQ(binding().workbook.get(), static_cast<model::Workbook*>(&session.workbook()));
-  EXPECT_EQ(&vel::application(), static_cast<model::Application*>(&session.application()));
-  EXPECT_EQ(documentSheet(25).get(), static_cast<model::Worksheet*>(session.sheet("ホブ創成図").get()));
+  // Host objects are the same when their identities are (new objects at
+  // every look-up, hostsim/new_objects.h).
+  using vel::testing::isStandInObject;
+  EXPECT_TRUE(isStandInObject(binding().workbook.get(), session.sharedWorkbook()));
+  EXPECT_TRUE(isStandInObject(&vel::application(), session.workbook().sharedApp()));
+  EXPECT_TRUE(isStandInObject(documentSheet(25).get(), session.sheet("ホブ創成図")));
   EXPECT_EQ(documentSheet(33)->name(), "データベース");
   EXPECT_EQ(sheetNamed("設定")->name(), "設定");
   // A name the workbook lacks fails as the host's Sheets(name) does, also
@@ -173,13 +177,13 @@ TEST_F(InProcess, BindsTheWorkbookAndCallsEntries) {
   });
   auto menu = binding().services.createUserObject(5);
   ASSERT_TRUE(menu);
-  EXPECT_EQ(session.form(5).get(), menu.get());
+  EXPECT_TRUE(isStandInObject(menu.get(), session.form(5)));
   binding().services.unloadDialog(*menu);
   EXPECT_EQ(session.form(5), nullptr);
 
   auto shell = binding().services.createAutomationObject("Shell.Application");
   ASSERT_TRUE(shell);
-  EXPECT_EQ(shell->objectKind(), model::ObjectKind::ShellApplication);
+  EXPECT_TRUE(model::tryAs<model::ShellApplication>(shell, model::ObjectKind::ShellApplication));
 
   session.unbind();
   EXPECT_FALSE(binding().modulesInitialized);

@@ -52,7 +52,7 @@ TEST_F(HostWorkbook, TemplateHasTheTypedSheetsChartsAndStartState) {
   EXPECT_TRUE(hob->isLocked(15, 3));
   EXPECT_FALSE(wb->sheet("ｼﾝｸﾞﾙｶｯﾀｰ創成図")->isLocked(2, 13));
   EXPECT_EQ(hob->chartObject(1)->name(), "グラフ 2");
-  EXPECT_EQ(hob->chartObject("グラフ 1"), hob->chartObject(2));
+  EXPECT_TRUE(model::sameObject(hob->chartObject("グラフ 1").get(), hob->chartObject(2).get()));
   EXPECT_TRUE(wb->sheet("データベース")->protectOptions().allowSorting);
   EXPECT_TRUE(app.log().lines().empty());
 }
@@ -297,7 +297,7 @@ TEST_F(HostWorkbook, SelectingAHiddenSheetFailsAndHidingMovesTheActiveSheet) {
   EXPECT_EQ(app.active(), hob);
   auto scd = wb->sheet("ｼﾝｸﾞﾙｶｯﾀｰ創成図");
   scd->select();
-  EXPECT_EQ(app.activeSheet(), scd);
+  EXPECT_TRUE(model::sameObject(app.activeSheet().get(), scd.get()));
   expectHostFailure([&] { hob->range("A1")->select(); }, "range select on an inactive sheet");
   scd->range("C12")->select();
   EXPECT_EQ(app.activeCell()->address(), "$C$12");

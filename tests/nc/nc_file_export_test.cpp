@@ -2,11 +2,13 @@
 // temporary folder.
 #include "nc/nc_file_export.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -400,6 +402,10 @@ TEST_F(NcFileExport, AFileThatCannotBeWrittenIsToldAndTheNextColumnsAreTried) {
 // nothing cut short is put in its place or reported as created, and the
 // short G100 and G65 programs are still written.
 TEST_F(NcFileExport, ADiskThatFillsUpLeavesTheOldProgramWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file size limit for this process (RLIMIT_FSIZE) is POSIX's, and wine offers no disk "
+                  "that fills up to a test";
+#else
   std::string old;
   for (int i = 0; i < 1000; ++i) old += "OLD LINE " + std::to_string(i) + "\r\n";
   std::ofstream(out / "O0001.txt", std::ios::binary) << old;
@@ -433,6 +439,7 @@ TEST_F(NcFileExport, ADiskThatFillsUpLeavesTheOldProgramWhole) {
                                                  "O0001 を作成しました。"}));
   EXPECT_GT(fs::file_size(out / "O0001.txt"), 27000u);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt", "O1234.txt", "O7001.txt"}));
+#endif
 }
 
 // A name as long as the folder takes (255 bytes) is written: the temporary
@@ -476,6 +483,7 @@ TEST_F(NcFileExport, ColumnsGivingTheSameFileAreRefusedBeforeAnyFile) {
   EXPECT_TRUE(filesIn(out).empty());
 }
 
+#ifndef _WIN32
 // Runs `check` as a user without root's right to write any file: in a child
 // process that has given up root for the unprivileged user when this one is
 // root, else here. The result is true when `check` held.
@@ -492,12 +500,17 @@ bool asUnprivilegedUser(const std::function<bool()>& check) {
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return false;
   return WEXITSTATUS(status) == 0;
 }
+#endif
 
 // A program that belongs to another user and that this process may not
 // write is not replaced, even though its owner may write it and the folder
 // lets anyone rename over it; the user is told. Only root can hand a file to
 // another user.
 TEST_F(NcFileExport, AnotherUsersProgramIsNotReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file of another user and a process that gives up root are POSIX's; on Windows the "
+                  "read-only program (FailureWhileCollectingLinesLeavesTheOldFile) is what is not replaced";
+#else
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the program file to another user";
   const std::string old = "%\r\nOLD\r\n%\r\n";
   std::ofstream(out / "O0001.txt", std::ios::binary) << old;
@@ -514,11 +527,16 @@ TEST_F(NcFileExport, AnotherUsersProgramIsNotReplaced) {
   }));
   EXPECT_EQ(readFile(out / "O0001.txt"), old);
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"O0001.txt"}));
+#endif
 }
 
 // A folder in which this user may not create a file: each column is told
 // and the export goes on to the next.
 TEST_F(NcFileExport, AFolderWithoutTheRightToCreateIsTold) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder's create right is its access list on Windows, which wine does not keep; the "
+                  "POSIX mode 0555 this test sets means nothing there";
+#else
   fs::permissions(root, fs::perms::all);
   fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);  // 0555
@@ -534,6 +552,7 @@ TEST_F(NcFileExport, AFolderWithoutTheRightToCreateIsTold) {
   }));
   fs::permissions(out, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_TRUE(filesIn(out).empty());
+#endif
 }
 
 TEST(NcFileNames, PlainNamesOnly) {

@@ -84,10 +84,10 @@ class LoadJob : public CutterWorkbook {
     CutterWorkbook::SetUp();
     runWorkedHobGeneration();
     hobResult = sheet(kHobSheet).cell("S11").rawDouble();
-    dir = fs::temp_directory_path() /
-          ("vel_load_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of this process's own: the suite also runs beside itself
+    // (the new-objects run).
+    dir = vel::testing::makeTempFolder(
+        "vel_load_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-");
     dbPath = (dir / "records.db").string();
     vel::testing::useNewRecordsDatabase(session, dbPath);
     // The job on the sheets before the load: another gear, old lists and results.

@@ -35,11 +35,10 @@ class RecordList : public ::testing::Test {
   std::string dbPath;
 
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vel_list_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of this process's own: the suite also runs beside itself
+    // (the new-objects run).
+    dir = vel::testing::makeTempFolder(
+        "vel_list_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-");
     dbPath = (dir / "records.db").string();
     session.bind();
     vel::testing::useNewRecordsDatabase(session, dbPath);

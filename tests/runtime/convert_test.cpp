@@ -1,11 +1,13 @@
 // Conversions, number texts and checked arithmetic of the runtime.
+#include "host/runtime/convert.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "host/runtime/arith.h"
-#include "host/runtime/convert.h"
 
 namespace vel {
 namespace {
@@ -128,7 +130,7 @@ TEST(CheckedArithmetic, ZeroDivisorNegativeRootAndNonFiniteFail) {
 
 TEST(Constants, WorkbookPi) {
   EXPECT_EQ(kPi, 3.14159265358979);
-  EXPECT_LT(kPi, M_PI);
+  EXPECT_LT(kPi, std::numbers::pi);
   EXPECT_EQ(kPiOver180, 0.017453292519943278);
 }
 

@@ -305,6 +305,27 @@ TEST_F(RoughPassDialog, UnplaceableInputsAreRefusedBeforeTheOldTableIsCleared) {
   }
 }
 
+// The host hands out a new object of the dialog at every look-up: after a
+// refusal, which stops the run while the dialog stays shown, closing it
+// forgets it, and the command opens a new one.
+TEST_F(RoughPassDialog, OpensAgainAfterARefusalWhenEveryLookUpIsANewObject) {
+  const hostsim::NewObjectsScope newObjects;
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    session.user().clearRecords();
+    call("openRoughPassPlacementDialog");
+    auto f = session.form(kRoughPassDialogType);
+    ASSERT_NE(f, nullptr);
+    type(*f, "TextBox1", t("0.05"));
+    type(*f, "TextBox2", t("2"));
+    f->get("CommandButton1").click();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].prompt, rough_pass::kTooManyPasses);
+    f->unload();
+  }
+  EXPECT_EQ(session.forms().size(), 2u);
+}
+
 // A table that the calculation would not read to its end: the message, an
 // empty table and no run.
 // A saved job keeps I13:J80: a table that would end below row 80 (p = 0.08:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/abi/abi.h"
+#include "hostsim/session.h"
 #include "include/velcalc.h"
 
 namespace vel::testing {
@@ -34,16 +35,8 @@ inline EntryCall callEntryWithArgs(const std::string& name, std::vector<Value> a
     ADD_FAILURE() << "no entry named " << name;
     return {Value::error(), args};
   }
-  std::vector<VelValue> in(args.size());
-  for (std::size_t i = 0; i < args.size(); ++i) abi::toVel(args[i], in[i]);
-  VelValue out{};
-  fn(&out, in.data(), static_cast<int32_t>(in.size()));
-  EntryCall call{abi::fromVel(out), {}};
-  velFreeValue(&out);
-  for (auto& v : in) {
-    call.args.push_back(abi::fromVel(v));
-    abi::freeVel(v);
-  }
+  EntryCall call{Value(), args};
+  call.result = hostsim::callEntryWithValues(fn, args, &call.args);
   return call;
 }
 

@@ -466,5 +466,56 @@ TEST(SheetCommands, MissingOrHiddenSheetStopsTheCommandWithTheSheetsAsTheyWere) 
   }
 }
 
+// On the host every look-up is a new object: a command that shows its
+// target itself reaches it when it was hidden (every second menu click),
+// the sheets compared by identity, and the tooth thickness sheet takes the
+// kind over into its own cell.
+TEST(SheetCommands, AHiddenTargetIsReachedWhenEveryLookUpIsANewObject) {
+  struct Case {
+    const char* entry;
+    const char* from;
+    const char* target;
+  } cases[] = {
+      {"openHobGenerationSheet", kUtility, kHob},
+      {"openSingleCutterDiagramSheet", kUtility, kDiagram},
+      {"openNcOutputSheet", kUtility, kNcOutput},
+      {"openMachiningCoordinatesSheet", kUtility, kCoordinates},
+      {"openMachiningTimeSheet", kUtility, "加工時間"},
+      {"openToolListSheet", kUtility, "ｼﾝｸﾞﾙｶｯﾀｰ"},
+      {"openChangeHistorySheet", kUtility, "変更履歴"},
+      {"openCuttingConditionsSheet", kUtility, "切削速度・送り量の確認"},
+      {"openSettingsSheet", kUtility, "設定"},
+      {"openToothThicknessSheet", kUtility, kThickness},
+      {"openShiftDesignSheet", kUtility, kShiftDesign},
+      {"openHobProfileSheet", kUtility, "ホブ歯形"},
+      {"returnToNcOutputSheet", kDeviation, kNcOutput},
+      {"showDeviationSheet", kNcOutput, kDeviation},
+      {"showEnlargedViewSheet", kDiagram, kEnlarged},
+      {"closeEnlargedViewSheet", kEnlarged, kDiagram},
+      {"showMachiningCoordinatesSheet", kDiagram, kCoordinates},
+      {"showShiftDesignSheet", kHob, kShiftDesign},
+      {"openToothThicknessSheetWithKind", kHob, kThickness},
+  };
+  const hostsim::NewObjectsScope newObjects;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Book book;
+    book.answerFailureNotices();
+    book.sheet(kHob).put("C9", Value::text("OBD"));
+    book.startOn(c.from);
+    book.sheet(c.target).setVisible(model::kSheetHidden);
+    std::vector<Value> menuArg = {Value()};
+    book.session.call(c.entry, menuArg);
+    EXPECT_EQ(book.failureNotices(), 0);
+    EXPECT_EQ(book.active(), c.target);
+    EXPECT_EQ(book.sheet(c.target).visible(), model::kSheetVisible);
+  }
+  Book book;
+  book.sheet(kHob).put("C9", Value::text("OBD"));
+  book.startOn(kHob);
+  book.session.call("openToothThicknessSheetWithKind");
+  EXPECT_EQ(book.sheet(kThickness).cell("F20"), Value::text("OBD"));
+}
+
 }  // namespace
 }  // namespace vel::workbook

@@ -106,8 +106,10 @@ TEST_F(ResultColumnToggles, EachButtonGroupRemembersItsOwnSheets) {
   session.call("toggleHobResultColumnsFG");
   EXPECT_EQ(state().singleCutterDiagram.rememberedSheetName, kDiagram);
   EXPECT_EQ(state().hobGeneration.rememberedSheetName, kHob);
-  EXPECT_EQ(state().singleCutterDiagram.hobResultsSheet.get(), sheet(kResults).get());
-  EXPECT_EQ(state().hobGeneration.hobResultsSheet.get(), sheet(kResults).get());
+  // The library's objects are the host's (on Windows its adapters of the
+  // served sheets): by name.
+  EXPECT_EQ(state().singleCutterDiagram.hobResultsSheet->name(), kResults);
+  EXPECT_EQ(state().hobGeneration.hobResultsSheet->name(), kResults);
 
   // A stopped run forgets both.
   resetModuleState();
