@@ -8,6 +8,7 @@
 #include "host/abi/binding.h"
 #include "host/automation/objects.h"
 #include "host/runtime/run.h"
+#include "library/modules.h"
 #include "tests/windows/fake_dispatch.h"
 #include "workbook/dialog_instances.h"
 
@@ -362,7 +363,7 @@ TEST_F(Adapter, BindingTheBoundWorkbookAgainKeepsTheModulesAsTheyAre) {
   book.answer("Application", app);
   const auto bind = [&] {
     entry::Args args({Value::object(wrapDispatch(&book))});
-    abi::setThisWorkbook(args);
+    abi::setThisWorkbook(args, library::libraryParts());
   };
   bind();
   bind();
