@@ -13,6 +13,7 @@
 
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
+#include "tests/support/failure_notice.h"
 
 namespace vel {
 namespace {
@@ -34,14 +35,21 @@ bool isSafeResult(int kind, const Value& r) {
   return std::isfinite(d) || (kind == VEL_KIND_DOUBLE_MEMBER && std::isnan(d));
 }
 
+// A dialog's entries handed numbers where the dialog belongs: each returns
+// and tells the user with the failure notice.
+TEST(EntrySweep, DialogEntriesAnswerNumbersWithTheNotice) {
+  hostsim::Session session([](const std::string& name) { return velFindEntry(name.c_str()); });
+  session.bind();
+  for (const char* name : {"onRoughPassPlacementDialogInitialize", "onRoughPassPlacementDialogQueryClose",
+                           "onRoughPassPlacementOkClick", "placeRoughPasses", "onRoughPassPlacementDialogTerminate"}) {
+    session.user().clearRecords();
+    session.call(name, {Value::number(2), Value::number(3)});
+    EXPECT_EQ(testing::failureNoticesIn(session.user().messageBoxes()), 1) << name;
+  }
+  session.tearDown();
+}
+
 TEST(EntrySweep, EveryEntrySurvivesHostileArguments) {
-#if defined(_WIN32) && !defined(_WIN64)
-  // An open fault: in the 32-bit Windows build, in-process, every entry of
-  // the rough pass placement dialog handed numbers instead of its dialog
-  // ends the program (exit code 3); the same call through velcalc32.dll,
-  // and in every other build, answers with the failure notice.
-  GTEST_SKIP() << "the rough pass dialog's entries abort the 32-bit Windows build in-process (open fault)";
-#endif
   hostsim::Session session([](const std::string& name) { return velFindEntry(name.c_str()); });
   session.bind();
   const auto pool = hostileValues();
