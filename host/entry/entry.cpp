@@ -134,7 +134,8 @@ std::string failureKindText(ErrorNumber number) {
 }  // namespace
 
 std::string failureNotice(ErrorNumber number, const std::string& detail) {
-  std::string text = "エラーが発生したため、処理を中止しました。\r\n" + failureKindText(number);
+  std::string text =
+      std::string("エラーが発生したため、処理を中止しました。") + kCrLf + failureKindText(number);
   if (!detail.empty()) text += "（" + detail + "）";
   return text;
 }
@@ -157,7 +158,9 @@ void tellFailure(ErrorNumber number, const std::string& detail) noexcept {
 
 }  // namespace
 
-Value guarded(Kind kind, Callable fn, Args& args) noexcept { return guarded(kind, Definition{fn, {}, false}, args); }
+Value guarded(Kind kind, Callable fn, Args& args) noexcept {
+  return guarded(kind, Definition{fn, {}, false}, args);
+}
 
 Value guarded(Kind kind, const Definition& row, Args& args) noexcept {
   RunState& run = runState();
@@ -171,7 +174,8 @@ Value guarded(Kind kind, const Definition& row, Args& args) noexcept {
   try {
     const int wanted = row.argumentCount();
     if (wanted >= 0 && args.size() != static_cast<std::size_t>(wanted))
-      fail(ErrorNumber::WrongArgumentCount, std::to_string(wanted - (row.member ? 1 : 0)) + " arguments expected");
+      fail(ErrorNumber::WrongArgumentCount,
+           std::to_string(wanted - (row.member ? 1 : 0)) + " arguments expected");
     result = row.fn(args);
     if (holdsNonFinite(result)) fail(ErrorNumber::Overflow, "result is not a finite number");
     // A nested entry may have stopped the run after our last host call.
