@@ -728,7 +728,8 @@ bool sameName(const wchar_t* a, const wchar_t* b);
 
 // The controls per class, with the members each class of the host's forms
 // has: a Label has no Value, a TextBox no Caption or list, a ComboBox or
-// ListBox no Caption, a CommandButton no value or list. Name and Visible
+// ListBox no Caption, a CheckBox no GroupName (an OptionButton's only), a
+// CommandButton no list (nor the Value the library never reads of one). Name and Visible
 // come from the control's container (a dialog's); a control embedded in a
 // sheet, as the host serves it through OLEObject.Object, has its Visible on
 // its OLEObject instead.
@@ -744,7 +745,9 @@ const Kind kTextBoxControl =
     withMembers(kControl, {L"Name", L"Visible", L"Value", L"Text", L"Enabled", L"BackColor"});
 const Kind kListControl = withMembers(kControl, {L"Name", L"Visible", L"Value", L"Text", L"ListIndex", L"AddItem",
                                                  L"Clear", L"Enabled", L"BackColor"});
-const Kind kCheckControl = withMembers(
+const Kind kCheckControl =
+    withMembers(kControl, {L"Name", L"Visible", L"Value", L"Caption", L"Enabled", L"BackColor"});
+const Kind kOptionControl = withMembers(
     kControl, {L"Name", L"Visible", L"Value", L"Caption", L"Enabled", L"BackColor", L"GroupName"});
 const Kind kButtonControl = withMembers(kControl, {L"Name", L"Visible", L"Caption", L"Enabled", L"BackColor"});
 const Kind kEmbeddedButton = withMembers(kControl, {L"Name", L"Caption", L"Enabled", L"BackColor"});
@@ -760,8 +763,9 @@ const Kind& controlKind(const ScriptedControl& c) {
     case ControlKind::ListBox:
       return kListControl;
     case ControlKind::CheckBox:
-    case ControlKind::OptionButton:
       return kCheckControl;
+    case ControlKind::OptionButton:
+      return kOptionControl;
     case ControlKind::CommandButton:
       return kButtonControl;
     case ControlKind::Other:

@@ -181,6 +181,7 @@ TEST_F(DispatchServer, ControlsAnswerOnlyTheMembersOfTheirClass) {
       {ControlKind::TextBox, {L"Value", L"Text", L"Visible"}, {L"Caption", L"ListIndex", L"Clear"}},
       {ControlKind::ComboBox, {L"Value", L"ListIndex", L"Clear"}, {L"Caption", L"GroupName"}},
       {ControlKind::OptionButton, {L"Value", L"Caption", L"GroupName"}, {L"ListIndex", L"AddItem"}},
+      {ControlKind::CheckBox, {L"Value", L"Caption", L"Enabled"}, {L"GroupName", L"ListIndex"}},
       {ControlKind::CommandButton, {L"Caption", L"Enabled", L"Visible"}, {L"Value", L"ListIndex"}},
   };
   for (const Case& c : cases) {
