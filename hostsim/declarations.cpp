@@ -511,11 +511,17 @@ class Generator {
     out_.blank();
     out_ << "' The workbook's deactivate: after a before-close that was not cancelled the workbook"
          << "' really closes, and the library is unbound. A close cancelled later (at the host's save"
-         << "' question) leaves the workbook open: its next sheet change clears the flag."
+         << "' question) leaves the workbook open, and no event tells of it: its next sheet change,"
+         << "' selection or sheet activation clears the flag (velWorkbookInUse)."
          << "Public Sub velWorkbookDeactivate()"
          << "    If Not velClosing Then Exit Sub"
          << "    velClosing = False"
          << "    velWorkbookClose"
+         << "End Sub";
+    out_.blank();
+    out_ << "' The workbook is still in use (a sheet selected or activated): it is not closing."
+         << "Public Sub velWorkbookInUse()"
+         << "    velClosing = False"
          << "End Sub";
     out_.blank();
   }
@@ -707,6 +713,14 @@ std::string thisWorkbookCode() {
          "\r\n"
          "Private Sub Workbook_SheetChange(ByVal Sh As Object, ByVal Target As Range)\r\n"
          "    velSheetChange Sh, Target\r\n"
+         "End Sub\r\n"
+         "\r\n"
+         "Private Sub Workbook_SheetSelectionChange(ByVal Sh As Object, ByVal Target As Range)\r\n"
+         "    velWorkbookInUse\r\n"
+         "End Sub\r\n"
+         "\r\n"
+         "Private Sub Workbook_SheetActivate(ByVal Sh As Object)\r\n"
+         "    velWorkbookInUse\r\n"
          "End Sub\r\n";
 }
 

@@ -261,8 +261,8 @@ TEST_F(Declarations, ProceduresAndFunctionsGetWrappersClassMembersDoNot) {
                           [](const std::string& l) {
                             return l.rfind("Public Sub ", 0) == 0 || l.rfind("Public Function ", 0) == 0;
                           }),
-            wrappers + 5);  // and velWorkbookOpen, velWorkbookBeforeClose, velWorkbookClose,
-                            // velWorkbookDeactivate, velSheetChange
+            wrappers + 6);  // and velWorkbookOpen, velWorkbookBeforeClose, velWorkbookClose,
+                            // velWorkbookDeactivate, velWorkbookInUse, velSheetChange
 }
 
 TEST_F(Declarations, OpenRegistersServicesThenDocumentsThenBindsThenRunsTheOpenHandler) {
@@ -368,6 +368,23 @@ TEST_F(Declarations, AWorkbookThatReallyClosesTearsTheLibraryDown) {
       procedure(module_, "Public Sub velSheetChange(ByVal Sh As Object, ByVal Target As Object)");
   EXPECT_NE(std::find(change.begin(), change.end(), "    velClosing = False"), change.end());
   EXPECT_NE(std::find(module_.begin(), module_.end(), "Private velClosing As Boolean"), module_.end());
+}
+
+// A close cancelled at the host's question whether to save leaves the
+// workbook open with the mark set, and no event tells of it. A sheet
+// selected or activated shows the workbook still in use and clears the mark,
+// so that a later switch to another workbook does not unbind the library.
+TEST_F(Declarations, AWorkbookStillInUseClearsTheClosingMark) {
+  const auto code = lines(vel::hostsim::thisWorkbookCode());
+  EXPECT_EQ(procedure(code, "Private Sub Workbook_SheetSelectionChange(ByVal Sh As Object, ByVal Target As Range)"),
+            (std::vector<std::string>{
+                "Private Sub Workbook_SheetSelectionChange(ByVal Sh As Object, ByVal Target As Range)",
+                "    velWorkbookInUse", "End Sub"}));
+  EXPECT_EQ(procedure(code, "Private Sub Workbook_SheetActivate(ByVal Sh As Object)"),
+            (std::vector<std::string>{"Private Sub Workbook_SheetActivate(ByVal Sh As Object)",
+                                      "    velWorkbookInUse", "End Sub"}));
+  EXPECT_EQ(procedure(module_, "Public Sub velWorkbookInUse()"),
+            (std::vector<std::string>{"Public Sub velWorkbookInUse()", "    velClosing = False", "End Sub"}));
 }
 
 TEST_F(Declarations, EveryFormEventIsAProcedureOfItsFormThatHandsTheFormToItsEntry) {
