@@ -467,7 +467,9 @@ class Generator {
     std::vector<WrapperParam> out;
     std::set<std::string> used = {lower(d.entry->name)};
     for (const char* f : kBuiltinFunctions) used.insert(f);
-    const auto taken = [&](const std::string& n) { return !names_.whyTaken(n).empty() || used.count(lower(n)) > 0; };
+    const auto taken = [&](const std::string& n) {
+      return !names_.whyTaken(n).empty() || used.count(lower(n)) > 0;
+    };
     for (const auto& p : listedParams(*d.entry->params)) {
       std::string local = p.name;
       for (int k = 1; !isIdentifier(local) || taken(local); ++k)
@@ -491,7 +493,8 @@ class Generator {
       declared.replace(declared.find('#'), 1, p.local);
       list += (list.empty() ? "" : ", ") + declared;
     }
-    out_ << (function ? "Public Function " : "Public Sub ") + name + "(" + list + ")" + (function ? " As Variant" : "");
+    out_ << (function ? "Public Function " : "Public Sub ") + name + "(" + list + ")" +
+                (function ? " As Variant" : "");
     const std::string args = kWrapperArgs;
     const std::string result = kWrapperResult;
     if (params.empty()) {
@@ -514,7 +517,9 @@ class Generator {
         if (params[i].form->writtenBack)
           out_ << "    velBack " + params[i].local + ", " + args + "(" + std::to_string(i) + ")";
     }
-    if (function) out_ << "    If IsObject(" + result + ") Then Set " + name + " = " + result + " Else " + name + " = " + result;
+    if (function)
+      out_ << "    If IsObject(" + result + ") Then Set " + name + " = " + result + " Else " + name + " = " +
+                  result;
     out_ << (function ? "End Function" : "End Sub");
   }
 

@@ -14,13 +14,14 @@
 //   variant   any host value, as passed
 //   object    a host object
 //   range     a host range
-//   byref     a number the entry writes back into the caller's variable
+//   byref     a number (or flag) the entry writes back into the caller's variable
 //
 // A class member's handle comes before its parameters and is not listed.
 // An entry with a list is called with exactly that many arguments (and the
 // handle); any other count is a failure of the call, which its guard answers
-// as any failure (#VALUE! for a function). A row without a list takes what
-// it is given: a missing argument reads as Empty.
+// as any failure (#VALUE! for a function). A row without a list would take
+// what it is given, a missing argument reading as Empty: every row of the
+// entry table has one (library/entries.cpp refuses to compile one without).
 #pragma once
 
 #include <cmath>

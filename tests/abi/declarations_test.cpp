@@ -584,8 +584,9 @@ TEST(DeclarationNames, SymbolsDifferingOnlyInCaseAreDeclaredUnderDistinctNames) 
 }
 
 TEST(DeclarationNames, ATableWithoutTheWiringEntriesIsRefused) {
-  EXPECT_THROW(vel::hostsim::declarationsModule({{"computeArcCos", "vel_computeArcCos", VEL_KIND_FUNCTION, "number x"}}),
-               vel::Failure);
+  EXPECT_THROW(
+      vel::hostsim::declarationsModule({{"computeArcCos", "vel_computeArcCos", VEL_KIND_FUNCTION, "number x"}}),
+      vel::Failure);
 }
 
 TEST(DeclarationForms, EventsAndButtonsWhoseEntryTheLibraryLacksAreCommentsOnly) {
