@@ -67,6 +67,17 @@ constexpr const char* kReservedWords[] = {
     "with",       "withevents", "write",      "xor",
 };
 
+// Built-in functions of the language besides those above. A parameter of
+// that name would hide the function in its procedure and read as it in the
+// host's formula help; in lower case.
+constexpr const char* kBuiltinFunctions[] = {
+    "abs",   "asc",     "atn",    "choose", "chr",  "cos",   "day",     "dir",   "environ", "exp",
+    "filter", "format", "hex",    "hour",   "iif",  "instr", "join",    "lcase", "left",    "log",
+    "ltrim", "minute",  "month",  "now",    "oct",  "replace", "right", "rnd",   "round",   "rtrim",
+    "second", "shell",  "sin",    "space",  "split", "sqr",  "str",     "switch", "tan",    "timer",
+    "trim",  "ucase",   "val",    "weekday", "year",
+};
+
 std::string lower(std::string_view s) {
   std::string out(s);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -154,8 +165,61 @@ constexpr Service kServices[] = {
     {"messageBox", "velMessageBox"},
 };
 
-// The local variables of the wrappers.
-constexpr const char* kWrapperLocals[] = {"a", "r", "n", "i", "args", "none"};
+// The local variables of the wrappers: the arguments handed to the entry,
+// its result, and the argument of an entry without parameters.
+constexpr const char* kWrapperArgs = "velArgs";
+constexpr const char* kWrapperResult = "velResult";
+constexpr const char* kWrapperNone = "velNone";
+constexpr const char* kWrapperLocals[] = {kWrapperArgs, kWrapperResult, kWrapperNone};
+
+// A parameter of an entry's list (host/entry/params.h): its kind and its
+// name as the list gives them.
+struct ListedParam {
+  std::string kind;
+  std::string name;
+};
+
+std::vector<ListedParam> listedParams(const std::string& list) {
+  std::vector<ListedParam> out;
+  for (std::size_t at = 0; at < list.size();) {
+    std::size_t end = list.find(", ", at);
+    if (end == std::string::npos) end = list.size();
+    const std::string item = list.substr(at, end - at);
+    const std::size_t space = item.find(' ');
+    out.push_back({item.substr(0, space), space == std::string::npos ? "" : item.substr(space + 1)});
+    at = end == list.size() ? end : end + 2;
+  }
+  return out;
+}
+
+// How a wrapper declares a parameter of each kind, and how it hands the
+// argument to the entry: as it is, a cell as its value (velArg), or an
+// object as the object (Set). A by-reference argument gets back what the
+// entry wrote into it (velBack).
+struct KindForm {
+  const char* kind;
+  const char* declared;  // "ByVal # As Double": # is the name
+  enum Pass { Value, Cell, Object } pass;
+  bool writtenBack;
+};
+constexpr KindForm kKindForms[] = {
+    {"number", "ByVal # As Double", KindForm::Value, false},
+    {"int16", "ByVal # As Integer", KindForm::Value, false},
+    {"int32", "ByVal # As Long", KindForm::Value, false},
+    {"boolean", "ByVal # As Boolean", KindForm::Value, false},
+    {"text", "ByVal # As String", KindForm::Value, false},
+    {"date", "ByVal # As Date", KindForm::Value, false},
+    {"variant", "ByVal # As Variant", KindForm::Cell, false},
+    {"object", "ByVal # As Object", KindForm::Object, false},
+    {"range", "ByVal # As Range", KindForm::Object, false},
+    {"byref", "ByRef # As Variant", KindForm::Cell, true},
+};
+
+const KindForm& kindForm(const std::string& kind) {
+  for (const auto& f : kKindForms)
+    if (kind == f.kind) return f;
+  fail(ErrorNumber::HostCall, "unknown parameter kind " + kind);
+}
 
 // The module's own procedures besides the callbacks; no entry's Declare or
 // wrapper may take these names.
@@ -163,6 +227,7 @@ constexpr const char* kOwnProcedures[] = {
     "velWorkbookOpen",
     "velWorkbookBeforeClose",
     "velWorkbookClose",
+    "velWorkbookDeactivate",
     "velSheetChange",
     "velRegisterService",
     "velRegisterDocument",
@@ -177,7 +242,7 @@ class Names {
  public:
   Names() {
     for (const char* w : kReservedWords) taken_[w] = "a word of the macro language";
-    for (const char* v : kWrapperLocals) taken_[v] = "the name of a variable of the wrappers";
+    for (const char* v : kWrapperLocals) taken_[lower(v)] = "the name of a variable of the wrappers";
     taken_[lower(kModuleName)] = "the name of this module";
     for (const char* form : dialogFormNames()) taken_[lower(form)] = "the name of a form of the workbook";
     for (const char* p : kOwnProcedures) take(p);
@@ -335,6 +400,8 @@ class Generator {
       std::string why;
       if (!isIdentifier(name)) {
         why = "' No wrapper for " + commentText(name) + ": not a name of the macro language.";
+      } else if (!d->entry->params) {
+        why = "' No wrapper for " + name + ": its row declares no parameters.";
       } else if (const auto& same = spellings[lower(name)]; same.size() > 1) {
         std::string others;
         for (const auto& s : same)
@@ -356,13 +423,10 @@ class Generator {
         out_ << why;
         continue;
       }
-      if (d->entry->kind == VEL_KIND_PROCEDURE)
-        procedureWrapper(*d);
-      else
-        functionWrapper(*d);
+      wrapper(*d);
     }
     out_.blank();
-    out_ << "' A wrapper's argument: a single cell as its value, another object as the object."
+    out_ << "' A Variant argument of a wrapper: a single cell as its value, another object as the object."
          << "Private Sub velArg(ByRef dst As Variant, ByRef src As Variant)"
          << "    If IsObject(src) Then"
          << "        If TypeName(src) = \"Range\" Then"
@@ -377,12 +441,7 @@ class Generator {
          << "    End If"
          << "End Sub";
     out_.blank();
-    out_ << "' An argument of an entry that takes objects (the ranges of isIntersecting): as it is."
-         << "Private Sub velObjectArg(ByRef dst As Variant, ByRef src As Variant)"
-         << "    If IsObject(src) Then Set dst = src Else dst = src"
-         << "End Sub";
-    out_.blank();
-    out_ << "' Numbers the entry wrote back into its argument go back to the caller's variable."
+    out_ << "' What the entry wrote back into a by-reference argument goes back to the caller's variable."
          << "Private Sub velBack(ByRef dst As Variant, ByRef src As Variant)"
          << "    If IsObject(dst) Or IsObject(src) Or IsArray(src) Then Exit Sub"
          << "    dst = src"
@@ -390,32 +449,78 @@ class Generator {
     out_.blank();
   }
 
-  void procedureWrapper(const Declared& d) {
-    out_ << "Public Sub " + d.entry->name + "()"
-         << "    Dim r As Variant, none As Variant" << callWithoutArguments(d) << "End Sub";
+  // A wrapper's parameter: the name the entry's list gives it, and the name
+  // the wrapper declares it under.
+  struct WrapperParam {
+    const KindForm* form;
+    std::string name;
+    std::string local;
+  };
+
+  // The wrapper's parameters under the names of the list, except where a
+  // name is taken in the module (a word of the language, a built-in
+  // function, a variable of the wrappers, a procedure of the module), is
+  // the wrapper's own or repeats an earlier one but for case: then it
+  // gets a trailing "_" (or "_2", "_3", ...). The entry's list keeps the
+  // names as they are.
+  std::vector<WrapperParam> wrapperParams(const Declared& d) const {
+    std::vector<WrapperParam> out;
+    std::set<std::string> used = {lower(d.entry->name)};
+    for (const char* f : kBuiltinFunctions) used.insert(f);
+    const auto taken = [&](const std::string& n) {
+      return !names_.whyTaken(n).empty() || used.count(lower(n)) > 0;
+    };
+    for (const auto& p : listedParams(*d.entry->params)) {
+      std::string local = p.name;
+      for (int k = 1; !isIdentifier(local) || taken(local); ++k)
+        local = p.name + (k == 1 ? "_" : "_" + std::to_string(k));
+      used.insert(lower(local));
+      out.push_back({&kindForm(p.kind), p.name, local});
+    }
+    return out;
   }
 
-  // The entries whose arguments are ranges, not the values of cells.
-  static bool takesObjects(const std::string& name) {
-    static const std::string suffix = "isIntersecting";
-    return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-  }
-
-  void functionWrapper(const Declared& d) {
+  // A procedure for a button or another macro, a function for a cell: the
+  // entry's parameters by name and kind, so that the host refuses another
+  // count and its formula help shows them.
+  void wrapper(const Declared& d) {
     const std::string& name = d.entry->name;
-    out_ << "Public Function " + name + "(ParamArray args() As Variant) As Variant"
-         << "    Dim a() As Variant, r As Variant, n As Long, i As Long"
-         << "    n = UBound(args) + 1"
-         << "    If n > 0 Then ReDim a(0 To n - 1) Else ReDim a(0 To 0)"
-         << "    For i = 0 To n - 1"
-         << "        " + std::string(takesObjects(name) ? "velObjectArg" : "velArg") + " a(i), args(i)"
-         << "    Next"
-         << "    " + d.local + " r, a(0), n"
-         << "    For i = 0 To n - 1"
-         << "        velBack args(i), a(i)"
-         << "    Next"
-         << "    If IsObject(r) Then Set " + name + " = r Else " + name + " = r"
-         << "End Function";
+    const bool function = d.entry->kind == VEL_KIND_FUNCTION;
+    const auto params = wrapperParams(d);
+    std::string list;
+    for (const auto& p : params) {
+      std::string declared = p.form->declared;
+      declared.replace(declared.find('#'), 1, p.local);
+      list += (list.empty() ? "" : ", ") + declared;
+    }
+    out_ << (function ? "Public Function " : "Public Sub ") + name + "(" + list + ")" +
+                (function ? " As Variant" : "");
+    const std::string args = kWrapperArgs;
+    const std::string result = kWrapperResult;
+    if (params.empty()) {
+      out_ << "    Dim " + result + " As Variant, " + kWrapperNone + " As Variant"
+           << "    " + d.local + " " + result + ", " + kWrapperNone + ", 0";
+    } else {
+      out_ << "    Dim " + args + "(0 To " + std::to_string(params.size() - 1) + ") As Variant, " + result +
+                  " As Variant";
+      for (std::size_t i = 0; i < params.size(); ++i) {
+        const std::string slot = args + "(" + std::to_string(i) + ")";
+        const std::string& local = params[i].local;
+        switch (params[i].form->pass) {
+          case KindForm::Value: out_ << "    " + slot + " = " + local; break;
+          case KindForm::Cell: out_ << "    velArg " + slot + ", " + local; break;
+          case KindForm::Object: out_ << "    Set " + slot + " = " + local; break;
+        }
+      }
+      out_ << "    " + d.local + " " + result + ", " + args + "(0), " + std::to_string(params.size());
+      for (std::size_t i = 0; i < params.size(); ++i)
+        if (params[i].form->writtenBack)
+          out_ << "    velBack " + params[i].local + ", " + args + "(" + std::to_string(i) + ")";
+    }
+    if (function)
+      out_ << "    If IsObject(" + result + ") Then Set " + name + " = " + result + " Else " + name + " = " +
+                  result;
+    out_ << (function ? "End Function" : "End Sub");
   }
 
   void openAndClose() {
@@ -647,6 +752,10 @@ class Generator {
                       ".";
           continue;
         }
+        if (const Declared* d = find(*entry); d && !d->entry->params->empty()) {
+          out_ << "' No " + procedure + ": " + *entry + " takes arguments, which a button does not give.";
+          continue;
+        }
         out_ << "Private Sub " + procedure + "()"
              << "    " + *entry << "End Sub";
       }
@@ -689,7 +798,7 @@ std::vector<TableEntry> readEntryTable(const LoadedLibrary& library) {
   for (int32_t i = 0; i < count(); ++i) {
     const char* n = name(i);
     const char* s = symbol(i);
-    table.push_back({n ? n : "", s ? s : "", kind(i)});
+    table.push_back({n ? n : "", s ? s : "", kind(i), n ? library.parameters(n) : std::nullopt});
   }
   return table;
 }

@@ -10,10 +10,11 @@
 //
 // The module is pure ASCII: texts with other characters (the sheet names) are
 // built with ChrW, so the file imports the same whatever the host's code
-// page. Lines end with LF, which the import accepts.
+// page. Lines end with CR LF, as the host's module import reads them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,14 @@ struct TableEntry {
   std::string name;    // "computeArcCos", "ToothThickness.NumberOfTeeth.Let"
   std::string symbol;  // the exported symbol of the 64-bit DLL
   int32_t kind = 0;    // VEL_KIND_*
+  // The row's parameter list, "number x" (host/entry/params.h); none where
+  // the row declares none.
+  std::optional<std::string> params;
 };
 
 // The entry table of a loaded library, read through velEntryCount,
-// velEntryName, velEntrySymbol and velEntryKind. Fails (vel::Failure) when
-// the library lacks them.
+// velEntryName, velEntrySymbol and velEntryKind, with each row's parameter
+// list. Fails (vel::Failure) when the library lacks them.
 std::vector<TableEntry> readEntryTable(const LoadedLibrary& library);
 
 // The module for that table. Fails (vel::Failure) when the table lacks an

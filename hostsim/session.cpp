@@ -447,9 +447,10 @@ void Session::bind() {
   callRaw("SetThisWorkbook", bindArgs);
 }
 
+// Without a workbook: Nothing in place of it.
 void Session::unbind() {
-  std::vector<RawArg> none;
-  callRaw("SetThisWorkbook", none);
+  std::vector<RawArg> nothing = {documentArg(nullptr)};
+  callRaw("SetThisWorkbook", nothing);
 }
 
 void Session::tearDown() {

@@ -39,6 +39,7 @@ using vel::entry::Kind;
 #define VEL_ENTRY(K, name, sym, ...)                                              \
   extern "C" VEL_API void VEL_CALL sym(VelArg* result, VelArg* args, int32_t n) { \
     static constexpr vel::entry::Definition row = __VA_ARGS__;                    \
+    static_assert(row.params.declared(), "every entry declares its parameters");  \
     vel::abi::call(Kind::K, row, result, args, n);                                \
   }
 #include "library/entries.def"

@@ -7,18 +7,21 @@
 //
 //   number    a Double: a finite number (a NaN or an infinity is refused)
 //   int16     a 16-bit Integer
+//   int32     a 32-bit Long
+//   boolean   a Boolean (any number other than 0 is True)
 //   text      a text, converted from the host value
 //   date      a Date
 //   variant   any host value, as passed
 //   object    a host object
 //   range     a host range
-//   byref     a number the entry writes back into the caller's variable
+//   byref     a number (or flag) the entry writes back into the caller's variable
 //
 // A class member's handle comes before its parameters and is not listed.
 // An entry with a list is called with exactly that many arguments (and the
 // handle); any other count is a failure of the call, which its guard answers
-// as any failure (#VALUE! for a function). A row without a list takes what
-// it is given: a missing argument reads as Empty.
+// as any failure (#VALUE! for a function). A row without a list would take
+// what it is given, a missing argument reading as Empty: every row of the
+// entry table has one (library/entries.cpp refuses to compile one without).
 #pragma once
 
 #include <cmath>
@@ -29,6 +32,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "host/model/model.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
 #include "host/runtime/value.h"
@@ -39,7 +43,7 @@ class Args;
 class ClassObject;
 using Callable = Value (*)(Args&);
 
-enum class ParamKind : std::uint8_t { Number, Int16, Text, Date, Variant, Object, Range, ByRef };
+enum class ParamKind : std::uint8_t { Number, Int16, Int32, Boolean, Text, Date, Variant, Object, Range, ByRef };
 
 // A number argument: a NaN or an infinity is no length, angle or count, and
 // comparisons and branches would not always notice one.
@@ -94,9 +98,10 @@ class ParamList {
   }
   static constexpr ParamKind kindAt(const char* p) {
     constexpr std::pair<const char*, ParamKind> kinds[] = {
-        {"number", ParamKind::Number}, {"int16", ParamKind::Int16},     {"text", ParamKind::Text},
-        {"date", ParamKind::Date},     {"variant", ParamKind::Variant}, {"object", ParamKind::Object},
-        {"range", ParamKind::Range},   {"byref", ParamKind::ByRef}};
+        {"number", ParamKind::Number}, {"int16", ParamKind::Int16},     {"int32", ParamKind::Int32},
+        {"boolean", ParamKind::Boolean}, {"text", ParamKind::Text},     {"date", ParamKind::Date},
+        {"variant", ParamKind::Variant}, {"object", ParamKind::Object}, {"range", ParamKind::Range},
+        {"byref", ParamKind::ByRef}};
     for (const auto& [word, kind] : kinds)
       if (startsWith(p, word)) return kind;
     throw "unknown parameter kind";
@@ -123,10 +128,13 @@ struct Definition {
 // class whose handle comes first) with its arguments converted by f's own
 // parameter types, which the list's kinds must match:
 //   double number (a date, or a variant read as a number), double& byref, int16_t int16,
-//   std::string text, const Value& variant, object, range or date.
+//   int32_t int32, bool boolean, std::string text, model::Range& range,
+//   model::Worksheet& object (a worksheet), const Value& variant, object,
+//   range, date or boolean (the host value as passed, which f converts).
 // All conversions come before the call; a byref number goes back to the
 // caller after it, also when f fails. The result becomes a host value:
-// a double a number, a text a text, a Value itself, a list its toValue().
+// a double a number, a bool a Boolean, a text a text, a Value itself, a
+// list its toValue(); nothing (void) is Empty.
 template <auto F>
 struct Calls {};
 template <auto F>
@@ -158,9 +166,14 @@ constexpr bool matches(ParamKind k) {
   else if constexpr (std::is_same_v<T, double>)
     return k == ParamKind::Number || k == ParamKind::Date || k == ParamKind::Variant;
   else if constexpr (std::is_same_v<T, std::int16_t>) return k == ParamKind::Int16;
+  else if constexpr (std::is_same_v<T, std::int32_t>) return k == ParamKind::Int32;
+  else if constexpr (std::is_same_v<T, bool>) return k == ParamKind::Boolean;
+  else if constexpr (std::is_same_v<P, model::Range&>) return k == ParamKind::Range;
+  else if constexpr (std::is_same_v<P, model::Worksheet&>) return k == ParamKind::Object;
   else if constexpr (std::is_same_v<T, std::string>) return k == ParamKind::Text;
   else if constexpr (std::is_same_v<T, Value>)
-    return k == ParamKind::Variant || k == ParamKind::Object || k == ParamKind::Range || k == ParamKind::Date;
+    return k == ParamKind::Variant || k == ParamKind::Object || k == ParamKind::Range || k == ParamKind::Date ||
+           k == ParamKind::Boolean;
   else return false;
 }
 
@@ -184,6 +197,36 @@ struct Held<std::int16_t> {
   std::int16_t get() { return v; }
 };
 template <>
+struct Held<std::int32_t> {
+  std::int32_t v;
+  Held(const Value& x) : v(toInt32(x)) {}
+  std::int32_t get() { return v; }
+};
+template <>
+struct Held<bool> {
+  bool v;
+  Held(const Value& x) : v(toDouble(x) != 0) {}
+  bool get() { return v; }
+};
+// A host object of one kind: anything else is refused before the call.
+template <class T, model::ObjectKind K>
+struct HeldObject {
+  std::shared_ptr<T> v;
+  HeldObject(const Value& x) {
+    if (!x.isObject()) fail(ErrorNumber::ObjectRequired, "an object is required");
+    v = model::as<T>(x.rawObject(), K);
+  }
+  T& get() { return *v; }
+};
+template <>
+struct Held<model::Range&> : HeldObject<model::Range, model::ObjectKind::Range> {
+  using HeldObject::HeldObject;
+};
+template <>
+struct Held<model::Worksheet&> : HeldObject<model::Worksheet, model::ObjectKind::Worksheet> {
+  using HeldObject::HeldObject;
+};
+template <>
 struct Held<const std::string&> {
   std::string v;
   Held(const Value& x) : v(toText(x)) {}
@@ -201,6 +244,7 @@ Value resultValue(R&& r) {
   using T = std::remove_cvref_t<R>;
   if constexpr (std::is_same_v<T, Value>) return std::forward<R>(r);
   else if constexpr (std::is_same_v<T, double>) return Value::number(r);
+  else if constexpr (std::is_same_v<T, bool>) return Value::boolean(r);
   else if constexpr (std::is_same_v<T, std::string>) return Value::text(std::forward<R>(r));
   else return r.toValue();
 }
@@ -239,7 +283,12 @@ Value adapted(Args& a) {
           } else {
             using Self = typename S::Self;
             auto& self = *static_cast<Self*>(classInstance(a, Self::kObjectType));
-            return detail::resultValue((self.*F)(std::get<I>(held).get()...));
+            if constexpr (std::is_void_v<typename S::Result>) {
+              (self.*F)(std::get<I>(held).get()...);
+              return Value();
+            } else {
+              return detail::resultValue((self.*F)(std::get<I>(held).get()...));
+            }
           }
         }();
         writeBack();
@@ -256,6 +305,9 @@ Value adapted(Args& a) {
 // one, `row("...", calls<&f>)` converting from it; memberRow likewise for a
 // class member.
 consteval Definition row(Callable fn) { return {fn, {}, false}; }
+// A row's own list where it gives one, else the default of its kind of row.
+consteval ParamList listOr(ParamList fallback) { return fallback; }
+consteval ParamList listOr(ParamList, ParamList given) { return given; }
 consteval Definition row(ParamList params, Callable fn) { return {fn, params, false}; }
 consteval Definition memberRow(Callable fn) { return {fn, {}, true}; }
 consteval Definition memberRow(ParamList params, Callable fn) { return {fn, params, true}; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "hostsim/declarations.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 
@@ -71,12 +72,17 @@ TEST_F(Abi, TheParameterListsAreReadByName) {
   EXPECT_EQ(lib.parameters("computeProtuberanceOffset"), "number a, number q, number r, byref t");
   EXPECT_EQ(lib.parameters("ToothThickness.InvolutePoints"), "number D, number theta");
   EXPECT_EQ(lib.parameters("ToothThickness.BaseDiameter"), "");
-  // A row without a list, and no such entry.
-  EXPECT_EQ(lib.parameters("SetThisWorkbook"), std::nullopt);
+  EXPECT_EQ(lib.parameters("HobProfile.Module.Let"), "number value");
+  EXPECT_EQ(lib.parameters("saveToDatabase"), "byref ok");
   EXPECT_EQ(lib.parameters("noSuchEntry"), std::nullopt);
   const std::string listed = commandOutput(std::string(VELCALC_COMMAND_PATH) + " list");
   EXPECT_NE(listed.find("\ncomputeBaseDiameter(number z, number mn, number an, number b)\n"), std::string::npos);
-  EXPECT_NE(listed.find("\nTearDown\n"), std::string::npos);
+  EXPECT_NE(listed.find("\nTearDown()\n"), std::string::npos);
+}
+
+TEST_F(Abi, EveryEntryDeclaresItsParameters) {
+  // No row takes whatever it is given: each has a list, if only "".
+  for (const auto& e : vel::hostsim::readEntryTable(lib)) EXPECT_TRUE(lib.parameters(e.name).has_value()) << e.name;
 }
 
 TEST_F(Abi, BindCallAndTearDownTwice) {

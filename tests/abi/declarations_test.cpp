@@ -228,29 +228,63 @@ TEST_F(Declarations, EveryEntryHasOneDeclarePerDllUnderItsExportedName) {
 }
 
 TEST_F(Declarations, ProceduresAndFunctionsGetWrappersClassMembersDoNot) {
-  auto has = [&](const std::string& line) {
-    return std::find(module_.begin(), module_.end(), line) != module_.end();
+  // Each wrapper takes the entry's parameters by name and kind, so that the
+  // host itself refuses another count and its formula help shows them.
+  const std::vector<std::vector<std::string>> expected = {
+      // Numbers.
+      {"Public Function computeBaseDiameter(ByVal z As Double, ByVal mn As Double, ByVal an As Double, "
+       "ByVal b As Double) As Variant",
+       "    Dim velArgs(0 To 3) As Variant, velResult As Variant", "    velArgs(0) = z", "    velArgs(1) = mn",
+       "    velArgs(2) = an", "    velArgs(3) = b", "    vel_computeBaseDiameter velResult, velArgs(0), 4",
+       "    If IsObject(velResult) Then Set computeBaseDiameter = velResult Else computeBaseDiameter = velResult",
+       "End Function"},
+      // Ranges pass as the ranges.
+      {"Public Function isIntersecting(ByVal a As Range, ByVal b As Range) As Variant",
+       "    Dim velArgs(0 To 1) As Variant, velResult As Variant", "    Set velArgs(0) = a",
+       "    Set velArgs(1) = b", "    vel_isIntersecting velResult, velArgs(0), 2",
+       "    If IsObject(velResult) Then Set isIntersecting = velResult Else isIntersecting = velResult",
+       "End Function"},
+      // By reference: a cell as its value, and what the entry wrote goes back.
+      {"Public Function computeHelixOffset(ByVal hand As String, ByVal q As Double, ByVal r As Double, "
+       "ByRef angle As Variant) As Variant",
+       "    Dim velArgs(0 To 3) As Variant, velResult As Variant", "    velArgs(0) = hand", "    velArgs(1) = q",
+       "    velArgs(2) = r", "    velArg velArgs(3), angle", "    vel_computeHelixOffset velResult, velArgs(0), 4",
+       "    velBack angle, velArgs(3)",
+       "    If IsObject(velResult) Then Set computeHelixOffset = velResult Else computeHelixOffset = velResult",
+       "End Function"},
+      // Names the language has: len is its function Len, text a word of it.
+      {"Public Function computeLeadRotationAngle(ByVal La As Double, ByVal Lb As Double, ByVal len_ As Double) "
+       "As Variant",
+       "    Dim velArgs(0 To 2) As Variant, velResult As Variant", "    velArgs(0) = La", "    velArgs(1) = Lb",
+       "    velArgs(2) = len_", "    vel_computeLeadRotationAngle velResult, velArgs(0), 3",
+       "    If IsObject(velResult) Then Set computeLeadRotationAngle = velResult Else computeLeadRotationAngle = "
+       "velResult",
+       "End Function"},
+      {"Public Function getAddressValue(ByVal text_ As String, ByVal letter As String) As Variant",
+       "    Dim velArgs(0 To 1) As Variant, velResult As Variant", "    velArgs(0) = text_",
+       "    velArgs(1) = letter", "    vel_getAddressValue velResult, velArgs(0), 2",
+       "    If IsObject(velResult) Then Set getAddressValue = velResult Else getAddressValue = velResult",
+       "End Function"},
+      // Procedures: an object, a Variant, 16-bit integers, none.
+      {"Public Sub showChartRangeDialog(ByVal form As Object, ByVal chartReference As Variant)",
+       "    Dim velArgs(0 To 1) As Variant, velResult As Variant", "    Set velArgs(0) = form",
+       "    velArg velArgs(1), chartReference", "    vel_showChartRangeDialog velResult, velArgs(0), 2", "End Sub"},
+      {"Public Sub computePassCounts(ByVal col As Integer)", "    Dim velArgs(0 To 0) As Variant, velResult As Variant",
+       "    velArgs(0) = col", "    vel_computePassCounts velResult, velArgs(0), 1", "End Sub"},
+      {"Public Sub enableEvents()", "    Dim velResult As Variant, velNone As Variant",
+       "    vel_enableEvents velResult, velNone, 0", "End Sub"},
   };
-  EXPECT_TRUE(has("Public Sub enableEvents()"));
-  EXPECT_TRUE(has("Public Function computeArcCos(ParamArray args() As Variant) As Variant"));
-  const auto wrapper =
-      procedure(module_, "Public Function computeArcCos(ParamArray args() As Variant) As Variant");
-  EXPECT_NE(std::find(wrapper.begin(), wrapper.end(), "    vel_computeArcCos r, a(0), n"), wrapper.end());
-  EXPECT_NE(std::find(wrapper.begin(), wrapper.end(), "        velBack args(i), a(i)"), wrapper.end());
-  // A cell's value for the worksheet functions; the ranges themselves for
-  // the entries that compare ranges.
-  EXPECT_NE(std::find(wrapper.begin(), wrapper.end(), "        velArg a(i), args(i)"), wrapper.end());
-  for (const char* name : {"isIntersecting", "singleCutterDiagram_isIntersecting", "ncOutputSheet_isIntersecting"}) {
-    const auto ranges =
-        procedure(module_, "Public Function " + std::string(name) + "(ParamArray args() As Variant) As Variant");
-    EXPECT_NE(std::find(ranges.begin(), ranges.end(), "        velObjectArg a(i), args(i)"), ranges.end()) << name;
-  }
-  EXPECT_EQ(procedure(module_, "Public Sub enableEvents()")[2], "    vel_enableEvents r, none, 0");
+  for (const auto& w : expected) EXPECT_EQ(procedure(module_, w[0]), w);
+  // The entry's own list keeps the name as it is.
+  for (const auto& e : table_)
+    if (e.name == "computeLeadRotationAngle") {
+      EXPECT_EQ(e.params, "number La, number Lb, number len");
+    }
   for (const auto& line : module_) {
     // Fixed entries, event handlers and class members are reached otherwise.
     for (const char* none :
          {"Public Sub SetThisWorkbook", "Public Sub onWorkbookOpen", "Public Sub registerHostService",
-          "Public Function ToothThickness", "No wrapper"})
+          "Public Function ToothThickness", "No wrapper", "ParamArray"})
       EXPECT_EQ(line.find(none), std::string::npos) << line;
   }
   std::size_t wrappers = 0;
@@ -388,6 +422,12 @@ TEST_F(Declarations, AWorkbookStillInUseClearsTheClosingMark) {
 }
 
 TEST_F(Declarations, EveryFormEventIsAProcedureOfItsFormThatHandsTheFormToItsEntry) {
+  const auto paramCount = [&](const std::string& entry) {
+    for (const auto& e : table_)
+      if (e.name == entry && e.params)
+        return e.params->empty() ? 0 : 1 + static_cast<int>(std::count(e.params->begin(), e.params->end(), ','));
+    return -1;
+  };
   const auto parts = codeModules(forms_);
   const std::set<std::string> moduleLines(module_.begin(), module_.end());
   std::map<std::string, std::string> symbols;
@@ -411,6 +451,8 @@ TEST_F(Declarations, EveryFormEventIsAProcedureOfItsFormThatHandsTheFormToItsEnt
     const std::string callLine = body[body.size() - 2];
     ASSERT_TRUE(std::regex_match(callLine, m, call)) << callLine;
     EXPECT_EQ(m[2], queryClose ? "3" : "1");
+    // The entry declares as many parameters as the event hands it.
+    EXPECT_EQ(std::to_string(paramCount(row.entry)), m[2].str());
     // Through the form's own Declares of the row's entry, which are the module's.
     ASSERT_TRUE(symbols.count(row.entry));
     auto declares = entryDeclares(part);
@@ -477,11 +519,11 @@ TEST(DeclarationText, SpellsEveryNonAsciiCharacterWithChrW) {
 // A table whose names the language cannot all take.
 std::vector<TableEntry> tableWith(std::vector<TableEntry> extra) {
   std::vector<TableEntry> table = {
-      {"SetThisWorkbook", "SetThisWorkbook", VEL_KIND_PROCEDURE},
-      {"TearDown", "TearDown", VEL_KIND_PROCEDURE},
-      {"handleBeforeClose", "l1ghp5iwfsp", VEL_KIND_PROCEDURE},
-      {"registerDocumentObject", "registerDocumentObject", VEL_KIND_PROCEDURE},
-      {"registerHostService", "registerHostService", VEL_KIND_PROCEDURE},
+      {"SetThisWorkbook", "SetThisWorkbook", VEL_KIND_PROCEDURE, "object workbook"},
+      {"TearDown", "TearDown", VEL_KIND_PROCEDURE, ""},
+      {"handleBeforeClose", "l1ghp5iwfsp", VEL_KIND_PROCEDURE, "byref Cancel"},
+      {"registerDocumentObject", "registerDocumentObject", VEL_KIND_PROCEDURE, "int32 typeNumber, object document"},
+      {"registerHostService", "registerHostService", VEL_KIND_PROCEDURE, "text serviceName, variant procedure"},
   };
   table.insert(table.end(), extra.begin(), extra.end());
   return table;
@@ -489,16 +531,17 @@ std::vector<TableEntry> tableWith(std::vector<TableEntry> extra) {
 
 TEST(DeclarationNames, KeywordsAndCaseOnlyDifferencesGetNoWrapper) {
   const auto text = vel::hostsim::declarationsModule(tableWith({
-      {"Print", "vel_Print", VEL_KIND_PROCEDURE},
-      {"Select", "vel_Select", VEL_KIND_FUNCTION},
-      {"rate", "vel_rate", VEL_KIND_FUNCTION},
-      {"RATE", "vel_RATE", VEL_KIND_PROCEDURE},
-      {"velArg", "vel_velArg", VEL_KIND_FUNCTION},  // a helper of the module
-      {"n", "vel_n", VEL_KIND_FUNCTION},            // a variable of the wrappers
-      {"vel_ok", "vel_vel_ok", VEL_KIND_PROCEDURE},
-      {"ok", "vel_ok", VEL_KIND_FUNCTION},  // its Declare is vel_ok
-      {"Gear.Teeth", "vel_Gear_Teeth", VEL_KIND_DOUBLE_MEMBER},
-      {"fine", "vel_fine", VEL_KIND_FUNCTION},
+      {"Print", "vel_Print", VEL_KIND_PROCEDURE, ""},
+      {"Select", "vel_Select", VEL_KIND_FUNCTION, ""},
+      {"rate", "vel_rate", VEL_KIND_FUNCTION, ""},
+      {"RATE", "vel_RATE", VEL_KIND_PROCEDURE, ""},
+      {"velArg", "vel_velArg", VEL_KIND_FUNCTION, ""},        // a helper of the module
+      {"velResult", "vel_velResult", VEL_KIND_FUNCTION, ""},  // a variable of the wrappers
+      {"vel_ok", "vel_vel_ok", VEL_KIND_PROCEDURE, ""},
+      {"ok", "vel_ok", VEL_KIND_FUNCTION, ""},  // its Declare is vel_ok
+      {"Gear.Teeth", "vel_Gear_Teeth", VEL_KIND_DOUBLE_MEMBER, ""},
+      {"fine", "vel_fine", VEL_KIND_FUNCTION, "number x"},
+      {"unlisted", "vel_unlisted", VEL_KIND_FUNCTION, std::nullopt},  // a row without a parameter list
   }));
   const auto module = lines(text);
   auto has = [&](const std::string& line) {
@@ -509,24 +552,42 @@ TEST(DeclarationNames, KeywordsAndCaseOnlyDifferencesGetNoWrapper) {
   EXPECT_TRUE(has("' No wrapper for rate: the macro language does not tell it from RATE."));
   EXPECT_TRUE(has("' No wrapper for RATE: the macro language does not tell it from rate."));
   EXPECT_TRUE(has("' No wrapper for velArg: the name of a procedure of this module."));
-  EXPECT_TRUE(has("' No wrapper for n: the name of a variable of the wrappers."));
+  EXPECT_TRUE(has("' No wrapper for velResult: the name of a variable of the wrappers."));
   EXPECT_TRUE(has("' No wrapper for vel_ok: the name of a procedure of this module."));
-  EXPECT_TRUE(has("Public Function ok(ParamArray args() As Variant) As Variant"));
-  EXPECT_TRUE(has("Public Function fine(ParamArray args() As Variant) As Variant"));
+  EXPECT_TRUE(has("' No wrapper for unlisted: its row declares no parameters."));
+  EXPECT_TRUE(has("Public Function ok() As Variant"));
+  EXPECT_TRUE(has("Public Function fine(ByVal x As Double) As Variant"));
   for (const auto& line : module) {
     EXPECT_EQ(line.find("Public Sub Print"), std::string::npos);
     EXPECT_EQ(line.find("Gear.Teeth"), std::string::npos) << "no wrapper nor comment for a class member";
   }
   // Declares all there, each under a name of its own.
   auto declares = entryDeclares(module);
-  EXPECT_EQ(declares["velcalc64.dll"].size(), 15u);
-  EXPECT_EQ(declares["velcalc32.dll"].size(), 15u);
+  EXPECT_EQ(declares["velcalc64.dll"].size(), 16u);
+  EXPECT_EQ(declares["velcalc32.dll"].size(), 16u);
+}
+
+TEST(DeclarationNames, ParametersTheLanguageHasAreRenamedInTheWrapperOnly) {
+  // A word of the language, a built-in function, the same name but for
+  // case, the wrapper's own name, a variable and a helper of the wrappers,
+  // a Declare of the module: each gets a trailing "_" (then "_2").
+  const auto module = lines(vel::hostsim::declarationsModule(tableWith({
+      {"clash", "vel_clash", VEL_KIND_FUNCTION,
+       "number len, number Len, number Sin, text Next, number clash, variant velArgs, number velBack, "
+       "number vel_clash, number len_"},
+  })));
+  EXPECT_EQ(procedure(module, "Public Function clash(ByVal len_ As Double, ByVal Len_2 As Double, ByVal Sin_ As "
+                              "Double, ByVal Next_ As String, ByVal clash_ As Double, ByVal velArgs_ As Variant, "
+                              "ByVal velBack_ As Double, ByVal vel_clash_ As Double, ByVal len__ As Double) As "
+                              "Variant")
+                .at(1),
+            "    Dim velArgs(0 To 8) As Variant, velResult As Variant");
 }
 
 TEST(DeclarationNames, SymbolsDifferingOnlyInCaseAreDeclaredUnderDistinctNames) {
   const auto module = lines(vel::hostsim::declarationsModule(tableWith({
-      {"width", "vel_width", VEL_KIND_FUNCTION},
-      {"Width", "vel_Width", VEL_KIND_FUNCTION},
+      {"width", "vel_width", VEL_KIND_FUNCTION, ""},
+      {"Width", "vel_Width", VEL_KIND_FUNCTION, ""},
   })));
   auto declares = entryDeclares(module);
   std::map<std::string, std::string> byExported;
@@ -540,13 +601,14 @@ TEST(DeclarationNames, SymbolsDifferingOnlyInCaseAreDeclaredUnderDistinctNames) 
 }
 
 TEST(DeclarationNames, ATableWithoutTheWiringEntriesIsRefused) {
-  EXPECT_THROW(vel::hostsim::declarationsModule({{"computeArcCos", "vel_computeArcCos", VEL_KIND_FUNCTION}}),
-               vel::Failure);
+  EXPECT_THROW(
+      vel::hostsim::declarationsModule({{"computeArcCos", "vel_computeArcCos", VEL_KIND_FUNCTION, "number x"}}),
+      vel::Failure);
 }
 
 TEST(DeclarationForms, EventsAndButtonsWhoseEntryTheLibraryLacksAreCommentsOnly) {
   const auto parts = codeModules(vel::hostsim::formsCode(tableWith({
-      {"onZoomInClick", "vel_onZoomInClick", VEL_KIND_EVENT_HANDLER},
+      {"onZoomInClick", "vel_onZoomInClick", VEL_KIND_EVENT_HANDLER, "object form"},
   })));
   const auto& chart = parts.at("form ChartRangeDialog");
   auto declares = entryDeclares(chart);

@@ -4,6 +4,7 @@
 // escaping failure), and no function may answer an infinity or a NaN.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "tests/support/failure_notice.h"
@@ -71,6 +73,10 @@ TEST(EntrySweep, EveryEntrySurvivesHostileArguments) {
       continue;
     const bool member = name.find('.') != std::string::npos;
     const std::string cls = member ? name.substr(0, name.find('.')) : "";
+    // The count the entry declares, so that most calls get past the count
+    // check into the work; the others get any count.
+    const std::string params = toText(session.call("velEntryParameters", {Value::text(name)}));
+    const int declared = params.empty() ? 0 : 1 + static_cast<int>(std::count(params.begin(), params.end(), ','));
     for (int trial = 0; trial < 300; ++trial) {
       std::vector<Value> args;
       Value handle;
@@ -84,7 +90,7 @@ TEST(EntrySweep, EveryEntrySurvivesHostileArguments) {
         }
         args.push_back(handle);
       }
-      const int n = static_cast<int>(rng() % 8);
+      const int n = rng() % 4 != 0 ? declared : static_cast<int>(rng() % 8);
       for (int k = 0; k < n; ++k) args.push_back(pick());
       session.user().clearRecords();
       const auto start = std::chrono::steady_clock::now();
@@ -98,6 +104,51 @@ TEST(EntrySweep, EveryEntrySurvivesHostileArguments) {
   // No single call may take long: every loop of the library is bounded.
   EXPECT_LT(slowest, 20.0) << slowestName;
   std::printf("slowest call: %s, %.3f s\n", slowestName.c_str(), slowest);
+  session.tearDown();
+}
+
+TEST(EntrySweep, AWrongArgumentCountIsRefusedBeforeTheWork) {
+  // An argument left out read as Empty and one too many was ignored: the
+  // work ran on a plausible value. Now a function answers #VALUE!, a
+  // plain-Double member NaN and a procedure the failure notice.
+  hostsim::Session session([](const std::string& name) { return velFindEntry(name.c_str()); });
+  session.bind();
+  const Value n = Value::number(1);
+  const std::vector<std::pair<const char*, std::vector<Value>>> functions = {
+      {"getAddressValue", {Value::text("O123")}},
+      {"extractNcWord", {Value::text("G01X5."), Value::text("X")}},
+      {"getPreShavingStock", {}},
+      {"computeOffsetTransverseAngleDeg", {Value::number(20), Value::number(0)}},
+      {"findSelectedToolColumn", {n}},
+      {"isIntersecting", {n}},
+      // A range parameter takes a range, not a number.
+      {"isIntersecting", {n, n}},
+  };
+  for (const auto& [name, args] : functions) EXPECT_EQ(session.call(name, args), Value::error()) << name;
+
+  const Value hob = session.call("HobProfile.Create");
+  EXPECT_TRUE(std::isnan(session.call("HobProfile.RootDiameter", {hob, Value::number(30), n}).rawDouble()));
+  EXPECT_TRUE(std::isnan(session.call("HobProfile.HalfPitch", {hob, n}).rawDouble()));
+  session.call("HobProfile.Release", {hob});
+
+  const std::vector<std::pair<const char*, std::vector<Value>>> procedures = {
+      {"setChartAxes", {n, n, n, n}},
+      {"runSingleCutterCalculation", {n, n, n}},
+      {"writePathBody", {}},
+      {"recalculateHobGeneration", {n}},
+      {"openDatabase", {}},
+      {"makeDiskTool", {n, n, n, n, n, n, n, n}},
+  };
+  for (const auto& [name, args] : procedures) {
+    session.user().clearRecords();
+    session.user().answer(model::kAnswerOk);
+    session.call(name, args);
+    const auto& boxes = session.user().messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << name;
+    EXPECT_TRUE(testing::isFailureNotice(boxes[0].prompt)) << name;
+    EXPECT_NE(boxes[0].prompt.find("引数の数が正しくありません。"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(session.user().unexpected().empty());
   session.tearDown();
 }
 

@@ -225,6 +225,32 @@ TEST(DllEntries, FailingFunctionsAnswerValueError) {
   }
 }
 
+TEST(DllEntries, AWrongArgumentCountIsValueError) {
+  // Without the helix angle the spur value answered; a text without its
+  // letter an address value of some letter.
+  Args three;
+  three.r8(31).r8(2).r8(20);
+  Var r;
+  call("vel_computeBaseDiameter", three, r);
+  expectValueError(r, "computeBaseDiameter with three arguments");
+  Args one;
+  one.text(L"O123");
+  Var address;
+  call("vel_getAddressValue", one, address);
+  expectValueError(address, "getAddressValue with one argument");
+  // One too many: refused before the work, the by-reference angle left as it was.
+  double angle = 10;
+  Args five;
+  five.text(L"RH").r8(1).r8(2).byRefR8(&angle).r8(0);
+  Var helix;
+  call("vel_computeHelixOffset", five, helix);
+  expectValueError(helix, "computeHelixOffset with five arguments");
+  EXPECT_EQ(angle, 10);
+  Args four;
+  four.r8(31).r8(2).r8(20).r8(15);
+  EXPECT_GT(callNumber("vel_computeBaseDiameter", four), 0);
+}
+
 TEST(DllEntries, BadArgumentListsNeverCrash) {
   Entry f = entry("vel_computeInvolute");
   ASSERT_NE(f, nullptr);

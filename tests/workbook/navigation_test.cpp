@@ -504,8 +504,10 @@ TEST(SheetCommands, AHiddenTargetIsReachedWhenEveryLookUpIsANewObject) {
     book.sheet(kHob).put("C9", Value::text("OBD"));
     book.startOn(c.from);
     book.sheet(c.target).setVisible(model::kSheetHidden);
-    std::vector<Value> menuArg = {Value()};
-    book.session.call(c.entry, menuArg);
+    // The menu's buttons (the first twelve) get the menu, the sheets' buttons nothing.
+    std::vector<Value> args;
+    if (&c - cases < 12) args.push_back(Value());
+    book.session.call(c.entry, args);
     EXPECT_EQ(book.failureNotices(), 0);
     EXPECT_EQ(book.active(), c.target);
     EXPECT_EQ(book.sheet(c.target).visible(), model::kSheetVisible);
