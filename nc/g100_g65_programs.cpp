@@ -23,7 +23,6 @@ constexpr int kFirstRow = 3;
 constexpr int kG100Column = 4;  // D
 constexpr int kG65Column = 6;   // F
 constexpr const char* kNoCentre = "使用しない";
-constexpr int kMsgOkStop = 16;
 
 constexpr const char* kCancelled = "処理を中止します。";
 
@@ -110,10 +109,8 @@ void requireUsableProgramNumbers(const NcSettings& s) {
   for (const auto& n : numbers)
     if (!isUsableProgramNumber(n.text, n.offset)) cells += (cells.empty() ? "" : "、") + std::string(n.cell);
   if (cells.empty()) return;
-  msgBox(std::string(kAdjustmentSheetName) + " の " + cells + " のプログラム番号（O と数字）が読めません。" +
-             kCrLf + kCancelled,
-         kMsgOkStop);
-  endRun();
+  refuse(std::string(kAdjustmentSheetName) + " の " + cells + " のプログラム番号（O と数字）が読めません。",
+         kCancelled, model::kMsgOkStop);
 }
 
 void writeG100Program() {

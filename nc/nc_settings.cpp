@@ -150,11 +150,7 @@ void confirmProfileBiasCorrection() {
     st.profileBiasCorrectionOn = true;
     return;
   }
-  constexpr int kOkCritical = 16;
-  msgBox(std::string("処理を中止します。") + kCrLf +
-             "「歯形&ﾊﾞｲｱｽ修正」のシートに修正量を入力後、再度執行して下さい",
-         kOkCritical);
-  endRun();
+  refuse("処理を中止します。", "「" + std::string(kCorrectionSheetName) + "」のシートに修正量を入力後、再度執行して下さい", model::kMsgOkStop);
 }
 
 void readProfileBiasCorrections() {

@@ -5,6 +5,7 @@
 
 #include "gear/gear_formulas.h"
 #include "hob/generation_sheet.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "singlecutter/run_commands.h"
@@ -90,7 +91,7 @@ RoughPassPlacement computeRoughPasses(const RoughPassInputs& in, const RoundUpWh
 
 namespace {
 
-constexpr const char* kSettingsSheet = "設定";
+constexpr const char* kSettingsSheet = model::sheet::kSettings.name;
 constexpr const char* kInputBoxes[] = {"TextBox1", "TextBox2", "TextBox3", "TextBox4"};
 constexpr const char* kDistributionBox = "ComboBox1";
 

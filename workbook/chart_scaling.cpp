@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
 constexpr const char* kHobGenerationSheetName = model::sheet::kHobGeneration.name;
-constexpr const char* kFlankTablesSheetName = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
+constexpr const char* kFlankTablesSheetName = model::sheet::kToothChart.name;
 constexpr const char* kBlankRootDiameterCell = "C14";
 
 void setAxes(int32_t chart, const ChartWindow& w) {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
 constexpr int kHobResultsSheet = model::sheet::kHobResults.documentType;
-constexpr const char* kHobResultsSheetName = "計算結果（ホブ創成図）";
+constexpr const char* kHobResultsSheetName = model::sheet::kHobResults.name;
 constexpr const char* kPointTableChart = "グラフ 1";
 
 constexpr double kShownWidth = 8.22;
