@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "hostsim/formulas.h"
 #include "hostsim/workbook.h"
@@ -22,9 +23,9 @@ namespace {
 // The host's PI().
 constexpr double kHostPi = 3.141592653589793;
 
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kThickness = "歯厚計算";
-constexpr const char* kShiftDesign = "転位設計諸元計算";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kThickness = model::sheet::kToothThickness.name;
+constexpr const char* kShiftDesign = model::sheet::kShiftDesign.name;
 
 double radians(double deg) { return deg * kHostPi / 180; }
 double degrees(double rad) { return rad * 180 / kHostPi; }
