@@ -9,6 +9,7 @@
 
 #include "host/model/cell_blocks.h"
 #include "host/model/model.h"
+#include "host/model/sheet_cells.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
 #include "host/runtime/run.h"
@@ -104,7 +105,9 @@ void requireUsableProgramNumbers(const NcSettings& s) {
     const std::string& text;
     double offset;
   } numbers[] = {
-      {"F4", s.mainProgramNumber, 70000}, {"F5", s.g100ProgramNumber, 0}, {"F6", s.g65ProgramNumber, 7000}};
+      {model::cells::nc_output::kMainProgramNumberCell, s.mainProgramNumber, 70000},
+      {model::cells::nc_output::kG100ProgramNumberCell, s.g100ProgramNumber, 0},
+      {model::cells::nc_output::kG65ProgramNumberCell, s.g65ProgramNumber, 7000}};
   std::string cells;
   for (const auto& n : numbers)
     if (!isUsableProgramNumber(n.text, n.offset)) cells += (cells.empty() ? "" : "、") + std::string(n.cell);

@@ -38,6 +38,8 @@ bool isFinishingColumn(int column);
 // Rows of a set-up column.
 namespace setup_row {
 inline constexpr int kProcessOrder = 4;
+inline constexpr int kSpindleSpeed = 5;
+inline constexpr int kFeed = 6;
 inline constexpr int kProfileShift = 12;
 inline constexpr int kStockAllowance = 13;
 inline constexpr int kStartCount = 15;

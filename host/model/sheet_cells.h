@@ -1,0 +1,150 @@
+// The cells of the workbook's shared sheets that the library reads and
+// writes, one map per sheet, below every subsystem: each sheet here is used
+// by several of them (the NC programs, the take-over buttons, the records,
+// the hob and the stand-in's template), and all take its cells from here.
+// Sheets that one subsystem owns keep their map with it
+// (hob/generation_sheet.h for ホブ創成図, singlecutter/single_cutter_inputs.h
+// for ｼﾝｸﾞﾙｶｯﾀｰ創成図 and ｼﾝｸﾞﾙｶｯﾀｰ).
+//
+// Units as the cells hold them: lengths in mm, angles in degrees.
+#pragma once
+
+namespace vel::model::cells {
+
+// 調整&NCプログラム出力.
+namespace nc_output {
+// The program numbers (O and digits) of the main program, the G100 and the
+// G65 program.
+inline constexpr const char* kMainProgramNumberCell = "F4";
+inline constexpr const char* kG100ProgramNumberCell = "F5";
+inline constexpr const char* kG65ProgramNumberCell = "F6";
+inline constexpr const char* kWWordCell = "C5";
+inline constexpr const char* kZPositionPlusCell = "C7";
+inline constexpr const char* kZPositionMinusCell = "C8";
+inline constexpr const char* kUvWordCell = "J4";
+inline constexpr const char* kHWordCell = "J5";
+inline constexpr const char* kCoolantCell = "J6";
+inline constexpr const char* kCentreNumberCell = "J7";
+// The thickness specification taken from ホブ創成図: its kind, the current
+// and the target value and the kind's parameter (ball diameter or span
+// teeth).
+inline constexpr const char* kThicknessKindCell = "C11";
+inline constexpr const char* kCurrentThicknessCell = "C12";
+inline constexpr const char* kTargetThicknessCell = "C13";
+inline constexpr const char* kMeasureParameterCell = "C14";
+// Crowning, lead and pressure-angle corrections, left and right flank.
+inline constexpr const char* kCrowningRadiusLeftCell = "G15";
+inline constexpr const char* kCrowningXAdjustLeftCell = "G16";
+inline constexpr const char* kCrowningRadiusRightCell = "G17";
+inline constexpr const char* kCrowningXAdjustRightCell = "G18";
+inline constexpr const char* kLeadLeftCell = "G19";
+inline constexpr const char* kLeadCAdjustLeftCell = "G20";
+inline constexpr const char* kLeadRightCell = "G21";
+inline constexpr const char* kLeadCAdjustRightCell = "G22";
+inline constexpr const char* kPressureAngleAdjustLeftCell = "G25";
+inline constexpr const char* kPressureAngleAdjustRightCell = "G26";
+inline constexpr const char* kProgramTitleCell = "C27";
+inline constexpr const char* kG627Cell = "G29";
+// The gear and the cutter, as the sheet's formulas give them.
+inline constexpr const char* kTeethCell = "O5";
+inline constexpr const char* kOutsideDiameterCell = "O10";
+inline constexpr const char* kLeadCell = "O11";
+inline constexpr const char* kCutterDiameterCell = "O16";
+inline constexpr const char* kXAdjustCoefficientCell = "O22";
+inline constexpr const char* kYAdjustCoefficientCell = "O23";
+inline constexpr const char* kHelixAngleCell = "O26";
+// The block that holds every setting above, read at once: C4:O29.
+inline constexpr int kSettingsFirstRow = 4;
+inline constexpr int kSettingsFirstColumn = 3;
+inline constexpr int kSettingsLastRow = 29;
+inline constexpr int kSettingsLastColumn = 15;
+}  // namespace nc_output
+
+// 設定.
+namespace settings {
+// The names of paths 1 to 5: path k in row k + 3 of column C.
+inline constexpr int kPathNameFirstRow = 4;
+inline constexpr int kPathNameColumn = 3;
+// The subprogram numbers the main program calls (O and digits).
+inline constexpr const char* kCallWordG4Cell = "G4";
+inline constexpr const char* kCallWordG5Cell = "G5";
+inline constexpr const char* kCallWordG6Cell = "G6";
+inline constexpr const char* kCallWordG7Cell = "G7";
+inline constexpr const char* kCallWordG8Cell = "G8";
+inline constexpr const char* kCallWordG12Cell = "G12";
+// The macro variable names, one a row from row 5 of column L.
+inline constexpr int kMacroNameFirstRow = 5;
+inline constexpr int kMacroNameColumn = 12;
+// The block the NC programs read at once: C4:L40.
+inline constexpr int kNcBlockFirstRow = 4;
+inline constexpr int kNcBlockFirstColumn = 3;
+inline constexpr int kNcBlockLastRow = 40;
+inline constexpr int kNcBlockLastColumn = 12;
+// The rough pass set-up the rough pass dialog writes and a job keeps.
+inline constexpr const char* kRoughPassSettingCells = "P3:P7";
+}  // namespace settings
+
+// 歯厚計算.
+namespace tooth_thickness {
+// The kind of the specification entered (its block: labels B13:B14).
+inline constexpr const char* kInputKindCell = "C12";
+// The kind whose value goes back into ホブ創成図, and the values of each
+// kind: the normal and the transverse shift coefficient, the over-ball
+// diameter with its ball, the span measurement with its span teeth.
+inline constexpr const char* kTakeOverKindCell = "F20";
+inline constexpr const char* kNormalShiftCell = "G11";
+inline constexpr const char* kTransverseShiftCell = "G12";
+inline constexpr const char* kOverBallCell = "G13";
+inline constexpr const char* kBallDiameterCell = "J13";
+inline constexpr const char* kSpanCell = "G15";
+inline constexpr const char* kSpanTeethCell = "J15";
+}  // namespace tooth_thickness
+
+// 転位設計諸元計算: the gear data the sheet works out for ホブ創成図.
+namespace shift_design {
+inline constexpr const char* kPressureAngleCell = "C12";
+inline constexpr const char* kModuleCell = "C13";
+inline constexpr const char* kHelixAngleCell = "C14";
+}  // namespace shift_design
+
+// ホブ歯形: the hob's module and pressure angle, then its data block in the
+// order of ホブ創成図 C19:C29.
+namespace hob_profile {
+inline constexpr const char* kModuleCell = "D5";
+inline constexpr const char* kPressureAngleCell = "D6";
+inline constexpr const char* kAddendumCell = "D7";
+inline constexpr const char* kThicknessCell = "D8";
+inline constexpr const char* kWholeDepthCell = "D9";
+inline constexpr const char* kTipRadiusCell = "D10";
+inline constexpr const char* kChamferCell = "D11";
+inline constexpr const char* kChamferHeightCell = "D12";
+inline constexpr const char* kChamferAngleCell = "D13";
+inline constexpr const char* kProtuberanceCell = "D14";
+inline constexpr const char* kProtuberanceAmountCell = "D15";
+inline constexpr const char* kProtuberanceAngleCell = "D16";
+inline constexpr const char* kProtuberanceHeightCell = "D17";
+// The data block D7:D17 by row and column.
+inline constexpr int kDataBlockFirstRow = 7;
+inline constexpr int kDataBlockColumn = 4;
+inline constexpr int kDataBlockRows = 11;
+// The two vertical lines at half a pitch either side of the tooth: x, y of
+// the left line's ends (rows 5, 6), then of the right line's (rows 8, 9).
+inline constexpr const char* kPitchLineXCells[] = {"X5", "X6", "X8", "X9"};
+inline constexpr const char* kPitchLineYCells[] = {"Y5", "Y6", "Y8", "Y9"};
+// The chamfer start diameter wanted, and the chamfer height worked out for it.
+inline constexpr const char* kWantedChamferStartCell = "K11";
+inline constexpr const char* kChamferHeightResultCell = "K12";
+}  // namespace hob_profile
+
+// 計算結果（ホブ創成図）: the hob's tooth outline that ホブ歯形 draws, x in B
+// and y in C from row 4.
+namespace hob_results {
+inline constexpr int kToothOutlineFirstRow = 4;
+inline constexpr int kToothOutlineXColumn = 2;
+inline constexpr int kToothOutlineYColumn = 3;
+inline constexpr const char* kToothOutlineCells = "B4:C100";
+inline constexpr const char* kToothOutlineXCells = "B4:B100";
+inline constexpr const char* kToothOutlineYCells = "C4:C100";
+}  // namespace hob_results
+
+}  // namespace vel::model::cells
