@@ -25,6 +25,7 @@ inline constexpr const char* kThicknessValueCell = "C10";
 inline constexpr const char* kFinishedThicknessCell = "C11";
 inline constexpr const char* kMeasureParameterCell = "C12";
 inline constexpr const char* kOutsideDiameterCell = "C13";
+inline constexpr const char* kBlankRootDiameterCell = "C14";
 // The gear's normal profile-shift coefficient: a formula of the workbook.
 inline constexpr const char* kProfileShiftCell = "F10";
 
@@ -42,6 +43,16 @@ inline constexpr const char* kProtuberanceCell = "C26";
 inline constexpr const char* kProtuberanceAmountCell = "C27";
 inline constexpr const char* kProtuberanceAngleCell = "C28";
 inline constexpr const char* kProtuberanceHeightCell = "C29";
+// The data block C19:C29 by row and column.
+inline constexpr int kHobDataFirstRow = 19;
+inline constexpr int kHobDataColumn = 3;
+inline constexpr int kHobDataRows = 11;
+
+// The basic rack the workbook recommends for the gear (formulas).
+inline constexpr const char* kRecommendedAddendumCell = "F19";
+inline constexpr const char* kRecommendedThicknessCell = "F20";
+inline constexpr const char* kRecommendedWholeDepthCell = "F21";
+inline constexpr const char* kRecommendedTipRadiusCell = "F22";
 
 // The summary the hob generation writes.
 inline constexpr const char* kChamferStartDiameterCell = "S5";

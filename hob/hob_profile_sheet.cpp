@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "hob/chart_output.h"
+#include "hob/generation_sheet.h"
+#include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
@@ -16,6 +18,10 @@ namespace {
 constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
 constexpr int kHobResultSheet = model::sheet::kHobResults.documentType;
 constexpr int kHobProfileSheet = model::sheet::kHobProfile.documentType;
+
+namespace gen = generation_sheet;
+namespace prof = model::cells::hob_profile;
+namespace res = model::cells::hob_results;
 
 // The tooth outline's point spacing on this sheet.
 constexpr double kOutlineStep = 5;
@@ -65,19 +71,19 @@ void redrawHobProfile() {
 void buildHobFromProfileSheet() {
   auto sheet = documentSheet(kHobProfileSheet);
   auto hob = std::make_unique<HobProfile>();
-  hob->Module = numberAt(*sheet, "D5");
-  hob->PressureAngle = numberAt(*sheet, "D6");
-  hob->Addendum = numberAt(*sheet, "D7");
-  hob->Thickness = numberAt(*sheet, "D8");
-  hob->WholeDepth = numberAt(*sheet, "D9");
-  hob->TipRadius = numberAt(*sheet, "D10");
-  hob->Chamfer = textAt(*sheet, "D11");
-  hob->ChamferHeight = numberAt(*sheet, "D12");
-  hob->ChamferAngle = numberAt(*sheet, "D13");
-  hob->Protuberance = textAt(*sheet, "D14");
-  hob->ProtuberanceAmount = numberAt(*sheet, "D15");
-  hob->ProtuberanceAngle = numberAt(*sheet, "D16");
-  hob->ProtuberanceHeight = numberAt(*sheet, "D17");
+  hob->Module = numberAt(*sheet, prof::kModuleCell);
+  hob->PressureAngle = numberAt(*sheet, prof::kPressureAngleCell);
+  hob->Addendum = numberAt(*sheet, prof::kAddendumCell);
+  hob->Thickness = numberAt(*sheet, prof::kThicknessCell);
+  hob->WholeDepth = numberAt(*sheet, prof::kWholeDepthCell);
+  hob->TipRadius = numberAt(*sheet, prof::kTipRadiusCell);
+  hob->Chamfer = textAt(*sheet, prof::kChamferCell);
+  hob->ChamferHeight = numberAt(*sheet, prof::kChamferHeightCell);
+  hob->ChamferAngle = numberAt(*sheet, prof::kChamferAngleCell);
+  hob->Protuberance = textAt(*sheet, prof::kProtuberanceCell);
+  hob->ProtuberanceAmount = numberAt(*sheet, prof::kProtuberanceAmountCell);
+  hob->ProtuberanceAngle = numberAt(*sheet, prof::kProtuberanceAngleCell);
+  hob->ProtuberanceHeight = numberAt(*sheet, prof::kProtuberanceHeightCell);
   hobProfileSheetState().profileSheetHob = std::move(hob);
 }
 
@@ -87,7 +93,9 @@ void drawHobProfilePoints() {
   const gear::PointList outline = hob.ToothProfilePoints(kOutlineStep);
   if (outline.rows() > 0) {
     auto results = documentSheet(kHobResultSheet);
-    results->range(*results->cells(4, 2), *results->cells(outline.lastSheetRow(4), 3))
+    results
+        ->range(*results->cells(res::kToothOutlineFirstRow, res::kToothOutlineXColumn),
+                *results->cells(outline.lastSheetRow(res::kToothOutlineFirstRow), res::kToothOutlineYColumn))
         ->setValue(outline.toValue());
   }
 
@@ -96,15 +104,16 @@ void drawHobProfilePoints() {
   auto sheet = documentSheet(kHobProfileSheet);
   sheet->unprotect();
   // Two vertical lines, row 7 left empty so the chart breaks between them.
-  const std::pair<const char*, double> writes[] = {
-      {"X5", -halfPitch}, {"Y5", -10 * m}, {"X6", -halfPitch}, {"Y6", 10 * m},
-      {"X8", halfPitch},  {"Y8", -10 * m}, {"X9", halfPitch},  {"Y9", 10 * m},
-  };
-  for (const auto& [address, v] : writes) sheet->range(address)->setValue(Value::number(v));
+  const double xs[] = {-halfPitch, -halfPitch, halfPitch, halfPitch};
+  const double ys[] = {-10 * m, 10 * m, -10 * m, 10 * m};
+  for (int i = 0; i < 4; ++i) {
+    sheet->range(prof::kPitchLineXCells[i])->setValue(Value::number(xs[i]));
+    sheet->range(prof::kPitchLineYCells[i])->setValue(Value::number(ys[i]));
+  }
   sheet->protect();
 }
 
-void clearHobProfilePoints() { documentSheet(kHobResultSheet)->range("B4:C100")->clearContents(); }
+void clearHobProfilePoints() { documentSheet(kHobResultSheet)->range(res::kToothOutlineCells)->clearContents(); }
 
 ProfileChartBounds hobProfileChartBounds(double minX, double maxX, double minY, double maxY) {
   ProfileChartBounds b;
@@ -123,8 +132,10 @@ void scaleHobProfileChartAxes() {
   auto results = documentSheet(kHobResultSheet);
   model::WorksheetFunctions& wf = application().worksheetFunction();
   const ProfileChartBounds b =
-      hobProfileChartBounds(wf.min(*results->range("B4:B100")), wf.max(*results->range("B4:B100")),
-                            wf.min(*results->range("C4:C100")), wf.max(*results->range("C4:C100")));
+      hobProfileChartBounds(wf.min(*results->range(res::kToothOutlineXCells)),
+                            wf.max(*results->range(res::kToothOutlineXCells)),
+                            wf.min(*results->range(res::kToothOutlineYCells)),
+                            wf.max(*results->range(res::kToothOutlineYCells)));
 
   // The chart scaled is the active sheet's, so its protection is the one to
   // switch (ホブ歯形 when its buttons are used).
@@ -156,9 +167,19 @@ void reflectHobProfileToHobGeneration() {
     // The input cells of ホブ創成図 are unlocked, so the copy needs no
     // unprotecting; with events off no change handler runs meanwhile.
     static const std::pair<const char*, const char*> copies[] = {
-        {"C6", "D5"},   {"C7", "D6"},   {"C19", "D7"},  {"C20", "D8"},  {"C21", "D9"},
-        {"C22", "D10"}, {"C23", "D11"}, {"C24", "D12"}, {"C25", "D13"}, {"C26", "D14"},
-        {"C27", "D15"}, {"C28", "D16"}, {"C29", "D17"},
+        {gen::kModuleCell, prof::kModuleCell},
+        {gen::kPressureAngleCell, prof::kPressureAngleCell},
+        {gen::kAddendumCell, prof::kAddendumCell},
+        {gen::kThicknessCell, prof::kThicknessCell},
+        {gen::kWholeDepthCell, prof::kWholeDepthCell},
+        {gen::kTipRadiusCell, prof::kTipRadiusCell},
+        {gen::kChamferCell, prof::kChamferCell},
+        {gen::kChamferHeightCell, prof::kChamferHeightCell},
+        {gen::kChamferAngleCell, prof::kChamferAngleCell},
+        {gen::kProtuberanceCell, prof::kProtuberanceCell},
+        {gen::kProtuberanceAmountCell, prof::kProtuberanceAmountCell},
+        {gen::kProtuberanceAngleCell, prof::kProtuberanceAngleCell},
+        {gen::kProtuberanceHeightCell, prof::kProtuberanceHeightCell},
     };
     application().setEnableEvents(false);
     for (const auto& [target, source] : copies) to->range(target)->setValue(from->range(source)->value());
@@ -172,26 +193,26 @@ void reflectHobProfileToHobGeneration() {
 void computeChamferHeightOnProfileSheet() {
   auto sheet = documentSheet(kHobProfileSheet);
   HobProfile hob;
-  hob.Module = numberAt(*sheet, "D5");
-  hob.PressureAngle = numberAt(*sheet, "D6");
-  hob.Addendum = numberAt(*sheet, "D7");
-  hob.Thickness = numberAt(*sheet, "D8");
-  hob.WholeDepth = numberAt(*sheet, "D9");
-  hob.TipRadius = numberAt(*sheet, "D10");
-  hob.Chamfer = textAt(*sheet, "D11");
-  hob.ChamferAngle = numberAt(*sheet, "D13");
+  hob.Module = numberAt(*sheet, prof::kModuleCell);
+  hob.PressureAngle = numberAt(*sheet, prof::kPressureAngleCell);
+  hob.Addendum = numberAt(*sheet, prof::kAddendumCell);
+  hob.Thickness = numberAt(*sheet, prof::kThicknessCell);
+  hob.WholeDepth = numberAt(*sheet, prof::kWholeDepthCell);
+  hob.TipRadius = numberAt(*sheet, prof::kTipRadiusCell);
+  hob.Chamfer = textAt(*sheet, prof::kChamferCell);
+  hob.ChamferAngle = numberAt(*sheet, prof::kChamferAngleCell);
 
-  auto gen = documentSheet(kHobGenerationSheet);
-  const double z = numberAt(*gen, "C5");
-  const double beta = numberAt(*gen, "C8");
-  const double x = numberAt(*gen, "F10");
-  const double wantedStart = numberAt(*sheet, "K11");
+  auto generation = documentSheet(kHobGenerationSheet);
+  const double z = numberAt(*generation, gen::kTeethCell);
+  const double beta = numberAt(*generation, gen::kHelixAngleCell);
+  const double x = numberAt(*generation, gen::kProfileShiftCell);
+  const double wantedStart = numberAt(*sheet, prof::kWantedChamferStartCell);
   const double h = hob.ChamferHeightForStartDiameter(z, beta, x, wantedStart);
 
   // Protection is switched on the sheet written, so the cell is writable
   // whichever sheet is active and no other sheet is left unprotected.
   sheet->unprotect();
-  sheet->range("K12")->setValue(Value::number(h));
+  sheet->range(prof::kChamferHeightResultCell)->setValue(Value::number(h));
   sheet->protect();
 }
 
