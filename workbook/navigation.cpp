@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "hob/chart_output.h"
+#include "hob/generation_sheet.h"
 #include "hob/hob_generation_run.h"
 #include "hob/standard_profile_dialog.h"
+#include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -268,19 +270,19 @@ void closeShiftDesignSheet() {
 }
 
 void openToothThicknessSheetWithKind() {
-  const std::string kind = toText(lookUp(kHobGenerationObject)->range("C9")->value());
+  const std::string kind = toText(lookUp(kHobGenerationObject)->range(hob::generation_sheet::kThicknessKindCell)->value());
   const VisitPlan plan = planVisit(kShowToothThickness);
   go(plan);
   // F20 is an unlocked cell of the protected sheet; with the host's events
   // on, the sheet's change handler relabels its inputs inside this write.
-  plan.target->range("F20")->setValue(Value::text(kind));
+  plan.target->range(model::cells::tooth_thickness::kTakeOverKindCell)->setValue(Value::text(kind));
   application().activeSheet()->range("A1")->select();
 }
 
 void openStandardProfileDialog() {
   auto sheet = application().activeSheet();
-  const double mn = toDouble(sheet->range("C6")->value());
-  const double alpha = toDouble(sheet->range("C7")->value());
+  const double mn = toDouble(sheet->range(hob::generation_sheet::kModuleCell)->value());
+  const double alpha = toDouble(sheet->range(hob::generation_sheet::kPressureAngleCell)->value());
   hob::showStandardProfileDialog(Value::number(mn), Value::number(alpha));
 }
 

@@ -5,6 +5,8 @@
 
 #include "gear/thickness_kinds.h"
 #include "hob/chart_output.h"
+#include "hob/generation_sheet.h"
+#include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -27,9 +29,9 @@ struct BlockLayout {
 };
 
 constexpr BlockLayout kLayouts[] = {
-    {model::sheet::kNcOutput.documentType, "C11", 3, false, false},
-    {model::sheet::kHobGeneration.documentType, "C9", 3, true, false},
-    {model::sheet::kToothThickness.documentType, "C12", 2, false, true},
+    {model::sheet::kNcOutput.documentType, model::cells::nc_output::kThicknessKindCell, 3, false, false},
+    {model::sheet::kHobGeneration.documentType, hob::generation_sheet::kThicknessKindCell, 3, true, false},
+    {model::sheet::kToothThickness.documentType, model::cells::tooth_thickness::kInputKindCell, 2, false, true},
 };
 
 const BlockLayout& layout(ThicknessBlock block) { return kLayouts[static_cast<std::size_t>(block)]; }
