@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/abi/documents.h"
+#include "host/model/sheet_cells.h"
 #include "hostsim/charts.h"
 #include "hostsim/forms.h"
 #include "hostsim/paths.h"
@@ -29,12 +30,12 @@ struct UnlockedCells {
   const char* address;
 };
 constexpr UnlockedCells kUnlocked[] = {
-    {model::sheet::kHobGeneration.name, "C5:C14,C17:C29,S17:S18"},
-    {model::sheet::kHobProfile.name, "D5:D17,K11"},
+    {model::sheet::kHobGeneration.name, model::cells::hob_generation::kInputCells},
+    {model::sheet::kHobProfile.name, model::cells::hob_profile::kInputCells},
     {model::sheet::kSingleCutterDiagram.name, "M2,C4:J4,C32:E32"},
-    {model::sheet::kToothThickness.name, "C12:C14,F20"},
-    {model::sheet::kNcOutput.name, "C11:C14"},
-    {model::sheet::kShiftDesign.name, "C5:C7"},
+    {model::sheet::kToothThickness.name, model::cells::tooth_thickness::kInputCells},
+    {model::sheet::kNcOutput.name, model::cells::nc_output::kInputCells},
+    {model::sheet::kShiftDesign.name, model::cells::shift_design::kInputCells},
     {model::sheet::kDatabase.name, "B14:N14"},
 };
 

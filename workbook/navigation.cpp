@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "hob/chart_output.h"
-#include "hob/generation_sheet.h"
 #include "hob/hob_generation_run.h"
 #include "hob/standard_profile_dialog.h"
 #include "host/model/sheet_cells.h"
@@ -270,7 +269,7 @@ void closeShiftDesignSheet() {
 }
 
 void openToothThicknessSheetWithKind() {
-  const std::string kind = toText(lookUp(kHobGenerationObject)->range(hob::generation_sheet::kThicknessKindCell)->value());
+  const std::string kind = toText(lookUp(kHobGenerationObject)->range(model::cells::hob_generation::kThicknessKindCell)->value());
   const VisitPlan plan = planVisit(kShowToothThickness);
   go(plan);
   // F20 is an unlocked cell of the protected sheet; with the host's events
@@ -281,8 +280,8 @@ void openToothThicknessSheetWithKind() {
 
 void openStandardProfileDialog() {
   auto sheet = application().activeSheet();
-  const double mn = toDouble(sheet->range(hob::generation_sheet::kModuleCell)->value());
-  const double alpha = toDouble(sheet->range(hob::generation_sheet::kPressureAngleCell)->value());
+  const double mn = toDouble(sheet->range(model::cells::hob_generation::kModuleCell)->value());
+  const double alpha = toDouble(sheet->range(model::cells::hob_generation::kPressureAngleCell)->value());
   hob::showStandardProfileDialog(Value::number(mn), Value::number(alpha));
 }
 

@@ -6,7 +6,7 @@
 
 #include "gear/profile_shift.h"
 #include "gear/thickness_kinds.h"
-#include "hob/generation_sheet.h"
+#include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
@@ -54,14 +54,14 @@ void StockAllowanceDialog::initialize() {
   auto cell = [&sheet](const char* address) { return sheet->range(address)->value(); };
   finishedSpec = std::make_unique<gear::ToothThickness>();
   gear::ToothThickness& s = *finishedSpec;
-  s.NumberOfTeeth = toDouble(cell(hob::generation_sheet::kTeethCell));
-  s.NormalModule = toDouble(cell(hob::generation_sheet::kModuleCell));
-  s.NormalPressureAngle = toDouble(cell(hob::generation_sheet::kPressureAngleCell));
-  s.HelixAngle = toDouble(cell(hob::generation_sheet::kHelixAngleCell));
-  s.ThicknessKind = toText(cell(hob::generation_sheet::kThicknessKindCell));
+  s.NumberOfTeeth = toDouble(cell(model::cells::hob_generation::kTeethCell));
+  s.NormalModule = toDouble(cell(model::cells::hob_generation::kModuleCell));
+  s.NormalPressureAngle = toDouble(cell(model::cells::hob_generation::kPressureAngleCell));
+  s.HelixAngle = toDouble(cell(model::cells::hob_generation::kHelixAngleCell));
+  s.ThicknessKind = toText(cell(model::cells::hob_generation::kThicknessKindCell));
   // The finished value; the value at cutting in C10 is what this dialog makes.
-  s.ThicknessValue = toDouble(cell(hob::generation_sheet::kFinishedThicknessCell));
-  s.MeasureParameter = toDouble(cell(hob::generation_sheet::kMeasureParameterCell));
+  s.ThicknessValue = toDouble(cell(model::cells::hob_generation::kFinishedThicknessCell));
+  s.MeasureParameter = toDouble(cell(model::cells::hob_generation::kMeasureParameterCell));
 
   control("OptionButton1").setGroupName("GroupA");
   control("OptionButton2").setGroupName("GroupA");
@@ -200,7 +200,7 @@ void StockAllowanceDialog::applyValueAtCutting() {
   // text of the value box, nor a value typed there.
   computeValueAtCutting(*allowance);
   // C10 is an input cell of the protected sheet, written as it is.
-  documentSheet(kHobGenerationSheet)->range(hob::generation_sheet::kThicknessValueCell)->setValue(Value::number(valueAtCutting));
+  documentSheet(kHobGenerationSheet)->range(model::cells::hob_generation::kThicknessValueCell)->setValue(Value::number(valueAtCutting));
 }
 
 // ---- module state and entries ---------------------------------------------------

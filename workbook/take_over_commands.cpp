@@ -4,7 +4,6 @@
 
 #include "gear/thickness_kinds.h"
 #include "hob/chart_output.h"
-#include "hob/generation_sheet.h"
 #include "hob/hob_profile.h"
 #include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
@@ -22,7 +21,7 @@ constexpr int kHobProfileSheet = model::sheet::kHobProfile.documentType;
 constexpr int kShiftDesignSheet = model::sheet::kShiftDesign.documentType;
 constexpr int kToothThicknessSheet = model::sheet::kToothThickness.documentType;
 
-namespace gen = hob::generation_sheet;
+namespace gen = model::cells::hob_generation;
 namespace nco = model::cells::nc_output;
 namespace calc = model::cells::tooth_thickness;
 namespace design = model::cells::shift_design;

@@ -5,7 +5,6 @@
 
 #include "gear/thickness_kinds.h"
 #include "hob/chart_output.h"
-#include "hob/generation_sheet.h"
 #include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
@@ -30,7 +29,7 @@ struct BlockLayout {
 
 constexpr BlockLayout kLayouts[] = {
     {model::sheet::kNcOutput.documentType, model::cells::nc_output::kThicknessKindCell, 3, false, false},
-    {model::sheet::kHobGeneration.documentType, hob::generation_sheet::kThicknessKindCell, 3, true, false},
+    {model::sheet::kHobGeneration.documentType, model::cells::hob_generation::kThicknessKindCell, 3, true, false},
     {model::sheet::kToothThickness.documentType, model::cells::tooth_thickness::kInputKindCell, 2, false, true},
 };
 

@@ -2,14 +2,73 @@
 // writes, one map per sheet, below every subsystem: each sheet here is used
 // by several of them (the NC programs, the take-over buttons, the records,
 // the hob and the stand-in's template), and all take its cells from here.
-// Sheets that one subsystem owns keep their map with it
-// (hob/generation_sheet.h for ホブ創成図, singlecutter/single_cutter_inputs.h
-// for ｼﾝｸﾞﾙｶｯﾀｰ創成図 and ｼﾝｸﾞﾙｶｯﾀｰ).
+// The set-up sheets of the single cutter keep their map with it
+// (singlecutter/single_cutter_inputs.h for ｼﾝｸﾞﾙｶｯﾀｰ創成図 and ｼﾝｸﾞﾙｶｯﾀｰ).
 //
 // Units as the cells hold them: lengths in mm, angles in degrees.
 #pragma once
 
 namespace vel::model::cells {
+
+// ホブ創成図.
+namespace hob_generation {
+// Gear inputs.
+inline constexpr const char* kTeethCell = "C5";
+inline constexpr const char* kModuleCell = "C6";
+inline constexpr const char* kPressureAngleCell = "C7";
+inline constexpr const char* kHelixAngleCell = "C8";
+inline constexpr const char* kThicknessKindCell = "C9";
+inline constexpr const char* kThicknessValueCell = "C10";
+inline constexpr const char* kFinishedThicknessCell = "C11";
+inline constexpr const char* kMeasureParameterCell = "C12";
+inline constexpr const char* kOutsideDiameterCell = "C13";
+inline constexpr const char* kBlankRootDiameterCell = "C14";
+// The gear's normal profile-shift coefficient: a formula of the workbook.
+inline constexpr const char* kProfileShiftCell = "F10";
+
+// Starts and gashes of the hob, then its data block C19:C29.
+inline constexpr const char* kStartCountCell = "C17";
+inline constexpr const char* kGashCountCell = "C18";
+inline constexpr const char* kAddendumCell = "C19";
+inline constexpr const char* kThicknessCell = "C20";
+inline constexpr const char* kWholeDepthCell = "C21";
+inline constexpr const char* kTipRadiusCell = "C22";
+inline constexpr const char* kChamferCell = "C23";
+inline constexpr const char* kChamferHeightCell = "C24";
+inline constexpr const char* kChamferAngleCell = "C25";
+inline constexpr const char* kProtuberanceCell = "C26";
+inline constexpr const char* kProtuberanceAmountCell = "C27";
+inline constexpr const char* kProtuberanceAngleCell = "C28";
+inline constexpr const char* kProtuberanceHeightCell = "C29";
+// The data block C19:C29 by row and column.
+inline constexpr int kHobDataFirstRow = 19;
+inline constexpr int kHobDataColumn = 3;
+inline constexpr int kHobDataRows = 11;
+
+// The basic rack the workbook recommends for the gear (formulas).
+inline constexpr const char* kRecommendedAddendumCell = "F19";
+inline constexpr const char* kRecommendedThicknessCell = "F20";
+inline constexpr const char* kRecommendedWholeDepthCell = "F21";
+inline constexpr const char* kRecommendedTipRadiusCell = "F22";
+
+// The summary the hob generation writes.
+inline constexpr const char* kChamferStartDiameterCell = "S5";
+inline constexpr const char* kChamferedThicknessCell = "S6";
+inline constexpr const char* kChamferDepthCell = "S7";
+inline constexpr const char* kThicknessTakenOffCell = "S8";
+inline constexpr const char* kTipZoneCell = "S9";
+inline constexpr const char* kFormDiameterCell = "S10";
+inline constexpr const char* kRootDiameterCell = "S11";
+inline constexpr const char* kSummaryCells = "S5:S11";
+
+// Diameters of the two reference circles (0: not drawn).
+inline constexpr const char* kReferenceCircle1Cell = "S17";
+inline constexpr const char* kReferenceCircle2Cell = "S18";
+
+// The cells the user types into: unlocked on the protected sheet, so that
+// the commands too write them without unprotecting.
+inline constexpr const char* kInputCells = "C5:C14,C17:C29,S17:S18";
+}  // namespace hob_generation
 
 // 調整&NCプログラム出力.
 namespace nc_output {
@@ -58,6 +117,8 @@ inline constexpr int kSettingsFirstRow = 4;
 inline constexpr int kSettingsFirstColumn = 3;
 inline constexpr int kSettingsLastRow = 29;
 inline constexpr int kSettingsLastColumn = 15;
+// Unlocked on the protected sheet: the thickness specification.
+inline constexpr const char* kInputCells = "C11:C14";
 }  // namespace nc_output
 
 // 設定.
@@ -98,6 +159,8 @@ inline constexpr const char* kOverBallCell = "G13";
 inline constexpr const char* kBallDiameterCell = "J13";
 inline constexpr const char* kSpanCell = "G15";
 inline constexpr const char* kSpanTeethCell = "J15";
+// Unlocked on the protected sheet: the specification and the take-over kind.
+inline constexpr const char* kInputCells = "C12:C14,F20";
 }  // namespace tooth_thickness
 
 // 転位設計諸元計算: the gear data the sheet works out for ホブ創成図.
@@ -105,6 +168,9 @@ namespace shift_design {
 inline constexpr const char* kPressureAngleCell = "C12";
 inline constexpr const char* kModuleCell = "C13";
 inline constexpr const char* kHelixAngleCell = "C14";
+// Unlocked on the protected sheet: the transverse module, the transverse
+// pressure angle and the helix angle of the gear designed.
+inline constexpr const char* kInputCells = "C5:C7";
 }  // namespace shift_design
 
 // ホブ歯形: the hob's module and pressure angle, then its data block in the
@@ -134,6 +200,8 @@ inline constexpr const char* kPitchLineYCells[] = {"Y5", "Y6", "Y8", "Y9"};
 // The chamfer start diameter wanted, and the chamfer height worked out for it.
 inline constexpr const char* kWantedChamferStartCell = "K11";
 inline constexpr const char* kChamferHeightResultCell = "K12";
+// Unlocked on the protected sheet: the hob data and the wanted chamfer start.
+inline constexpr const char* kInputCells = "D5:D17,K11";
 }  // namespace hob_profile
 
 // 計算結果（ホブ創成図）: the hob's tooth outline that ホブ歯形 draws, x in B
