@@ -3,6 +3,7 @@
 // while events are on; buttons reach their macros by name.
 #include <gtest/gtest.h>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/failure.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -10,7 +11,7 @@
 namespace vel::hostsim {
 namespace {
 
-constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
+constexpr const char* kSetup = model::sheet::kSingleCutterDiagram.name;
 
 VelEntry libraryEntry(const std::string& name) { return velFindEntry(name.c_str()); }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/failure.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -14,9 +15,9 @@
 namespace vel::hostsim {
 namespace {
 
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kThickness = "歯厚計算";
-constexpr const char* kShiftDesign = "転位設計諸元計算";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kThickness = model::sheet::kToothThickness.name;
+constexpr const char* kShiftDesign = model::sheet::kShiftDesign.name;
 constexpr double kPi = std::numbers::pi;
 
 // Textbook geometry of a helical gear (normal system), written from the

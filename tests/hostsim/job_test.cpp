@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "tests/support/temp_folder.h"
@@ -15,8 +16,8 @@
 namespace vel::hostsim {
 namespace {
 
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kSettings = "設定";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kSettings = model::sheet::kSettings.name;
 
 // Writes its text argument to the debug output, as the library does.
 void VEL_CALL writeDebug(VelArg* result, VelArg* args, int32_t argCount) {

@@ -3,14 +3,15 @@
 
 #include <functional>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 
 namespace vel::hostsim {
 namespace {
 
-const char* const kHob = "ホブ創成図";
-const char* const kHobResults = "計算結果（ホブ創成図）";
+const char* const kHob = model::sheet::kHobGeneration.name;
+const char* const kHobResults = model::sheet::kHobResults.name;
 
 void expectHostFailure(const std::function<void()>& fn, const char* what) {
   try {

@@ -1,4 +1,5 @@
 // The G100 program (column D) and the G65 program (column F) of NCﾌﾟﾛｸﾞﾗﾑ.
+#include "host/model/workbook_sheets.h"
 #include "nc/g100_g65_programs.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr const char* kProgram = "NCﾌﾟﾛｸﾞﾗﾑ";
+constexpr const char* kProgram = model::sheet::kNcProgram.name;
 
 class AuxPrograms : public ::testing::Test {
  protected:

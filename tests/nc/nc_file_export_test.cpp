@@ -1,5 +1,6 @@
 // NC program files written from the program columns of NCﾌﾟﾛｸﾞﾗﾑ into a
 // temporary folder.
+#include "host/model/workbook_sheets.h"
 #include "nc/nc_file_export.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kProgram = "NCﾌﾟﾛｸﾞﾗﾑ";
+constexpr const char* kProgram = model::sheet::kNcProgram.name;
 constexpr int kOkStop = 16;
 constexpr int kOkInformation = 64;
 constexpr int kOkExclamation = 48;

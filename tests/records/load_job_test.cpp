@@ -1,5 +1,6 @@
 // Loading a stored job on the stand-in workbook with the worked
 // single-cutter job, over a records database in a temporary folder.
+#include "host/model/workbook_sheets.h"
 #include "records/load_job.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,10 @@ using singlecutter::testing::kHobSheet;
 using singlecutter::testing::kSetup;
 using singlecutter::testing::kTools;
 
-constexpr const char* kDbSheet = "データベース";
-constexpr const char* kNcSheet = "調整&NCプログラム出力";
-constexpr const char* kSettings = "設定";
-constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
+constexpr const char* kDbSheet = model::sheet::kDatabase.name;
+constexpr const char* kNcSheet = model::sheet::kNcOutput.name;
+constexpr const char* kSettings = model::sheet::kSettings.name;
+constexpr const char* kCoords = model::sheet::kMachiningCoordinates.name;
 
 std::string joined(const std::vector<std::string>& pieces) {
   std::string out;

@@ -1,5 +1,6 @@
 // The stored-records list on the stand-in workbook over a records database
 // in a temporary folder: refresh and sort, the selected key, the delete.
+#include "host/model/workbook_sheets.h"
 #include "records/record_list.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace vel::records {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr const char* kDbSheet = "データベース";
+constexpr const char* kDbSheet = model::sheet::kDatabase.name;
 
 struct Row {
   int id;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/entry/entry.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/run.h"
 #include "hostsim/hostsim.h"
 #include "tests/support/failure_notice.h"
@@ -17,9 +18,9 @@ using entry::Args;
 using entry::guarded;
 using entry::Kind;
 
-constexpr const char* kDatabase = "データベース";
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kSettings = "設定";
+constexpr const char* kDatabase = model::sheet::kDatabase.name;
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kSettings = model::sheet::kSettings.name;
 const model::ProtectOptions kDatabaseOptions{true, true, true, true};
 
 std::vector<std::string> debugLines;

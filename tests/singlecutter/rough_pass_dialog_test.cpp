@@ -1,5 +1,6 @@
 // The rough pass placement: the layer arithmetic on its own, and the dialog
 // on the stand-in workbook with the worked job (Da 44, hob generation run).
+#include "host/model/workbook_sheets.h"
 #include "singlecutter/rough_pass_dialog.h"
 
 #include <gtest/gtest.h>
@@ -140,8 +141,8 @@ TEST(RoughPassLayers, UnplaceableInputs) {
 
 // ---- the dialog on the workbook ---------------------------------------------------
 
-constexpr const char* kSettings = "設定";
-constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
+constexpr const char* kSettings = model::sheet::kSettings.name;
+constexpr const char* kCoords = model::sheet::kMachiningCoordinates.name;
 
 class RoughPassDialog : public CutterWorkbook {
  protected:

@@ -1,5 +1,6 @@
 // The single-cutter run on the stand-in workbook: the worked gear after a hob
 // generation, a "disk_hob" tool, finishing set-up 1 and rough set-up 1.
+#include "host/model/workbook_sheets.h"
 #include "singlecutter/single_cutter_run.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,9 @@ using testing::kOff;
 using testing::kOn;
 using testing::kSetup;
 
-constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
-constexpr const char* kTooth = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
-constexpr const char* kRough = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）";
+constexpr const char* kCoords = model::sheet::kMachiningCoordinates.name;
+constexpr const char* kTooth = model::sheet::kToothChart.name;
+constexpr const char* kRough = model::sheet::kRoughChart.name;
 constexpr int kM = 76;  // outline points with 30 arc steps
 
 class SingleCutterRun : public CutterWorkbook {

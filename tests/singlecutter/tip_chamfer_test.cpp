@@ -2,6 +2,7 @@
 // blank 44): the tool position checked against the chamfer geometry worked
 // out here from the plain numbers, the chart arrays, the sheet writes, the
 // refusals, and that only finishing set-up 1 gets a chamfer path.
+#include "host/model/workbook_sheets.h"
 #include "singlecutter/tip_chamfer.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ using testing::CutterWorkbook;
 using testing::kOn;
 using testing::kSetup;
 
-constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
-constexpr const char* kToothChart = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
+constexpr const char* kCoords = model::sheet::kMachiningCoordinates.name;
+constexpr const char* kToothChart = model::sheet::kToothChart.name;
 constexpr double kTol = 1e-9;
 constexpr int kPoints = 76;
 

@@ -1,5 +1,6 @@
 // The chart range dialog on the stand-in workbook: opened from the hob
 // generation sheet, pressed as the user presses its buttons.
+#include "host/model/workbook_sheets.h"
 #include "workbook/chart_range_dialog.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 namespace vel::workbook {
 namespace {
 
-constexpr const char* kHob = "ホブ創成図";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
 constexpr const char* kZoomRefused = "これ以上拡大出来ません。\r\n拡大を中止します。";
 constexpr int kValue = model::kValueAxis;
 constexpr int kCategory = model::kCategoryAxis;

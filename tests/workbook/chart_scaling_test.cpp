@@ -1,5 +1,6 @@
 // The chart scaling buttons: the window formulas on cases worked by hand,
 // and the buttons on the stand-in workbook.
+#include "host/model/workbook_sheets.h"
 #include "workbook/chart_scaling.h"
 
 #include <gtest/gtest.h>
@@ -86,9 +87,9 @@ TEST(ChartScalingWindows, NoTeethIsADivisionByZero) {
   EXPECT_EQ(failureOf([] { hobGenerationToothSpaceWindow(0.4, 64, 55); }), ErrorNumber::DivisionByZero);
 }
 
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kDiagram = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kFlankTables = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kDiagram = model::sheet::kSingleCutterDiagram.name;
+constexpr const char* kFlankTables = model::sheet::kToothChart.name;
 
 class ChartScaling : public testing::ChartWorkbook {
  protected:

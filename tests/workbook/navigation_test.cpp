@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hob/chart_output.h"
+#include "host/model/workbook_sheets.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "tests/support/failure_notice.h"
@@ -18,16 +19,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kDiagram = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kCoordinates = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
-constexpr const char* kNcOutput = "調整&NCプログラム出力";
-constexpr const char* kDeviation = "各ｽﾞﾚ量の計算";
-constexpr const char* kEnlarged = "拡大確認";
-constexpr const char* kShiftDesign = "転位設計諸元計算";
-constexpr const char* kThickness = "歯厚計算";
-constexpr const char* kUtility = "ユーティリティ";
-constexpr const char* kDb = "データベース";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kDiagram = model::sheet::kSingleCutterDiagram.name;
+constexpr const char* kCoordinates = model::sheet::kMachiningCoordinates.name;
+constexpr const char* kNcOutput = model::sheet::kNcOutput.name;
+constexpr const char* kDeviation = model::sheet::kDeviations.name;
+constexpr const char* kEnlarged = model::sheet::kZoomCheck.name;
+constexpr const char* kShiftDesign = model::sheet::kShiftDesign.name;
+constexpr const char* kThickness = model::sheet::kToothThickness.name;
+constexpr const char* kUtility = model::sheet::kUtility.name;
+constexpr const char* kDb = model::sheet::kDatabase.name;
 
 // What the hide step hides, in its order (the two program sheets with an
 // ASCII space and ASCII parentheses, the result sheets full-width).

@@ -1,6 +1,7 @@
 // The curve switches of the hob generation chart on the stand-in workbook:
 // the column widths of the point-table sheet, the series formats of
 // "グラフ 1", the order of the host calls and each button group's memory.
+#include "host/model/workbook_sheets.h"
 #include "workbook/result_column_toggles.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,9 @@
 namespace vel::workbook {
 namespace {
 
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kDiagram = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kResults = "計算結果（ホブ創成図）";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kDiagram = model::sheet::kSingleCutterDiagram.name;
+constexpr const char* kResults = model::sheet::kHobResults.name;
 const std::string kR = std::string(kResults) + "!";
 const std::string kChart = std::string(kHob) + "!グラフ 1.";
 

@@ -2,6 +2,7 @@
 // allowance or a value at cutting into the modal dialog, and Apply writes
 // the value at cutting into ホブ創成図 C10. The expected values come from
 // the textbook geometry of a helical, shifted gear worked out here.
+#include "host/model/workbook_sheets.h"
 #include "workbook/stock_allowance_dialog.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace {
 using hostsim::ScriptedForm;
 using hostsim::Session;
 
-constexpr const char* kSheet = "ホブ創成図";
+constexpr const char* kSheet = model::sheet::kHobGeneration.name;
 constexpr const char* kAllowancePrompt = "取り代の値を入力してください";
 
 // ---- the gear, by the textbook ----------------------------------------------------

@@ -1,6 +1,7 @@
 // The take-over button macros on the stand-in workbook. The cells that the
 // workbook fills by its own formulas (歯厚計算 G and J, ホブ創成図 F19:F22,
 // 転位設計諸元計算) are given as values.
+#include "host/model/workbook_sheets.h"
 #include "workbook/take_over_commands.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@
 namespace vel::workbook {
 namespace {
 
-constexpr const char* kDesign = "転位設計諸元計算";
-constexpr const char* kProfile = "ホブ歯形";
+constexpr const char* kDesign = model::sheet::kShiftDesign.name;
+constexpr const char* kProfile = model::sheet::kHobProfile.name;
 
 class TakeOverCommands : public ThicknessSheets {
  protected:

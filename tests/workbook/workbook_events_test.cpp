@@ -1,6 +1,7 @@
 // The workbook's open and before-close events on the stand-in workbook over a
 // records database in a temporary folder, and the event recovery and
 // intersection entries.
+#include "host/model/workbook_sheets.h"
 #include "workbook/workbook_events.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDb = "データベース";
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kTools = "ｼﾝｸﾞﾙｶｯﾀｰ";
+constexpr const char* kDb = model::sheet::kDatabase.name;
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kSetup = model::sheet::kSingleCutterDiagram.name;
+constexpr const char* kTools = model::sheet::kToolList.name;
 constexpr const char* kQuestion = "データベースにも現在のデータを保存しますか？";
 
 
