@@ -154,7 +154,7 @@ TEST_F(Job, OpensTheWorkbookAndPressesMacrosByName) {
   const auto opened = run("answer 1\nanswer 1\nopen\n");
   EXPECT_EQ(opened.status, 0) << opened.err;
   EXPECT_EQ(opened.out.substr(0, 7), "opened\n");
-  EXPECT_EQ(session.application().activeSheet()->name(), "データベース");
+  EXPECT_EQ(session.application().activeSheet()->name(), model::sheet::kDatabase.name);
 
   // A button's macro runs with the events off; the recovery macro of a
   // sheet's own code switches them back on.

@@ -204,7 +204,7 @@ TEST_F(RecordList, SelectionRefusalsAskNothingAndDeleteNothing) {
 TEST_F(RecordList, TheActiveCellRowOfAnySheetSelects) {
   fillThree();
   session.call("refreshRecordList");
-  selectCell("設定", "X15");  // row 15 of the list holds ID 3
+  selectCell(model::sheet::kSettings.name, "X15");  // row 15 of the list holds ID 3
   std::vector<Value> args = {Value::number(0)};
   session.call("getSelectedRecordId", args);
   EXPECT_EQ(toInt32(args[0]), 3);

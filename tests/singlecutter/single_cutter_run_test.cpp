@@ -255,7 +255,7 @@ TEST_F(SingleCutterRun, CorrectionModesMoveOnlyTheInterferingPasses) {
 // not run, or its results cleared) says so, and no pass is written.
 TEST_F(SingleCutterRun, CorrectionWithoutTheGeneratedProfileIsRefusedBeforeAnyResult) {
   runHobGeneration();
-  auto& hobResults = sheet("計算結果（ホブ創成図）");
+  auto& hobResults = sheet(model::sheet::kHobResults.name);
   hobResults.unprotect();
   hobResults.rangeAt("AN4:AO10000")->clearContents();
   putSetup(33, 3, Value::text("あり（α方向）"));

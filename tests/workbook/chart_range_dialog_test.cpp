@@ -229,7 +229,7 @@ TEST_F(ChartRangeDialogTest, TheChartIsTheOneTextBox1NamesOnTheSheetActiveAtTheP
 
   // Another sheet, the same reference.
   form->get("TextBox1").userSets(Value::text("1"));
-  const std::string diagram = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
+  const std::string diagram = model::sheet::kSingleCutterDiagram.name;
   setBounds(diagram, 1, kCategory, 0, 10);
   sheet(diagram)->select();
   press("right");
@@ -260,7 +260,7 @@ TEST_F(ChartRangeDialogTest, BadInputChangesNothing) {
   const Case cases[] = {
       {"no such chart", "TextBox1", "グラフ 9", kHob},
       {"chart index too high", "TextBox1", "3", kHob},
-      {"sheet without charts", "TextBox1", "1", "加工時間"},
+      {"sheet without charts", "TextBox1", "1", model::sheet::kMachiningTime.name},
   };
   answerFailureNotices();
   for (const Case& c : cases) {

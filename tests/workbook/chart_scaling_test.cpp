@@ -162,8 +162,8 @@ TEST_F(ChartScaling, BadInputLeavesTheChartAsItWas) {
       {"outside diameter as text", "scaleHobGenerationChartAxesToDepth", "C13", Value::text("da"), kHob},
       {"blank root as text", "scaleSingleCutterChartAxes", "C14", Value::text("df"), kDiagram},
       {"bound out of range", "scaleHobGenerationChartAxesToDepth", "C13", Value::number(1e6), kHob},
-      {"sheet without charts", "scaleHobGenerationChartAxes", "C5", Value::number(30), "加工時間"},
-      {"no second chart", "scaleFlankChart2Axes", "C5", Value::number(30), "拡大確認"},
+      {"sheet without charts", "scaleHobGenerationChartAxes", "C5", Value::number(30), model::sheet::kMachiningTime.name},
+      {"no second chart", "scaleFlankChart2Axes", "C5", Value::number(30), model::sheet::kZoomCheck.name},
   };
   answerFailureNotices();
   for (const Case& c : cases) {

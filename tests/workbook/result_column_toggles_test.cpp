@@ -179,13 +179,13 @@ TEST_F(ResultColumnToggles, ABShowsTheOverBallCurvesStyledAndHidesThemAlone) {
 TEST_F(ResultColumnToggles, AMissingChartStopsAfterWhatWasSet) {
   // 加工時間 has no "グラフ 1": the switch is made, the failure told and
   // the sheets protected again.
-  sheet("加工時間")->select();
+  sheet(model::sheet::kMachiningTime.name)->select();
   session.user().answer(model::kAnswerOk);
   EXPECT_TRUE(session.call("toggleHobResultColumnsXYAndStyle").isEmpty());
   EXPECT_EQ(sheet(kResults)->columnWidthOf(24), 0);
   EXPECT_EQ(failureNotices(), 1);
   EXPECT_TRUE(sheet(kResults)->isProtected());
-  EXPECT_TRUE(sheet("加工時間")->isProtected());
+  EXPECT_TRUE(sheet(model::sheet::kMachiningTime.name)->isProtected());
 }
 
 }  // namespace

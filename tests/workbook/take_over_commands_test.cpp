@@ -54,7 +54,7 @@ TEST_F(TakeOverCommands, ThicknessSpecGoesToNcOutputAndRelabelsInsideTheKindWrit
   EXPECT_GT(current, label);
   EXPECT_GT(line("調整&NCプログラム出力!C13.Value=0.25"), current);
   EXPECT_EQ(session.log().containing("Application.EnableEvents=False").size(), 4u);
-  EXPECT_TRUE(session.log().containing("ホブ創成図").empty());
+  EXPECT_TRUE(session.log().containing(model::sheet::kHobGeneration.name).empty());
 }
 
 TEST_F(TakeOverCommands, GearDataComesFromTheShiftDesignSheet) {
