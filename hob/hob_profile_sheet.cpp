@@ -113,7 +113,9 @@ void drawHobProfilePoints() {
   sheet->protect();
 }
 
-void clearHobProfilePoints() { documentSheet(kHobResultSheet)->range(res::kToothOutlineCells)->clearContents(); }
+void clearHobProfilePoints() {
+  documentSheet(kHobResultSheet)->range(res::kToothOutlineCells)->clearContents();
+}
 
 ProfileChartBounds hobProfileChartBounds(double minX, double maxX, double minY, double maxY) {
   ProfileChartBounds b;
@@ -131,11 +133,9 @@ ProfileChartBounds hobProfileChartBounds(double minX, double maxX, double minY, 
 void scaleHobProfileChartAxes() {
   auto results = documentSheet(kHobResultSheet);
   model::WorksheetFunctions& wf = application().worksheetFunction();
-  const ProfileChartBounds b =
-      hobProfileChartBounds(wf.min(*results->range(res::kToothOutlineXCells)),
-                            wf.max(*results->range(res::kToothOutlineXCells)),
-                            wf.min(*results->range(res::kToothOutlineYCells)),
-                            wf.max(*results->range(res::kToothOutlineYCells)));
+  const ProfileChartBounds b = hobProfileChartBounds(
+      wf.min(*results->range(res::kToothOutlineXCells)), wf.max(*results->range(res::kToothOutlineXCells)),
+      wf.min(*results->range(res::kToothOutlineYCells)), wf.max(*results->range(res::kToothOutlineYCells)));
 
   // The chart scaled is the active sheet's, so its protection is the one to
   // switch (ホブ歯形 when its buttons are used).

@@ -43,9 +43,12 @@ struct ChartRow {
   const char* sheet;
   const char* name;  // chart objects in index order
 };
+// Chart object 1 of ホブ創成図 is the hob generation chart, scaled by the
+// axis commands; its second, the chart of the point tables, is styled by the
+// column toggles.
 constexpr ChartRow kCharts[] = {
-    {model::sheet::kHobGeneration.name, "グラフ 2"},  // chart object 1: the hob generation chart, scaled by the axis commands
-    {model::sheet::kHobGeneration.name, "グラフ 1"},  // the chart of the point tables, styled by the column toggles
+    {model::sheet::kHobGeneration.name, "グラフ 2"},
+    {model::sheet::kHobGeneration.name, "グラフ 1"},
     {model::sheet::kSingleCutterDiagram.name, "グラフ 1"},
     {model::sheet::kSingleCutterDiagram.name, "グラフ 2"},
     {model::sheet::kHobProfile.name, "グラフ 1"},

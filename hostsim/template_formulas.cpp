@@ -55,8 +55,8 @@ bool hostEquals(const Value& v, const std::string& text) {
 
 // The gear of ホブ創成図 as the worksheet functions take it: z, mn, an, b.
 std::vector<Value> gearOf(FormulaContext& c) {
-  return {c.cell(kHob, gen::kTeethCell), c.cell(kHob, gen::kModuleCell), c.cell(kHob, gen::kPressureAngleCell),
-          c.cell(kHob, gen::kHelixAngleCell)};
+  return {c.cell(kHob, gen::kTeethCell), c.cell(kHob, gen::kModuleCell),
+          c.cell(kHob, gen::kPressureAngleCell), c.cell(kHob, gen::kHelixAngleCell)};
 }
 
 std::vector<Value> with(std::vector<Value> first, std::initializer_list<Value> more) {
@@ -74,11 +74,14 @@ void addHobGenerationFormulas(Formulas& f) {
   // module (profile A of the textbook standard): hob addendum 1.25 mn (the
   // gear's dedendum), tooth thickness half the pitch, whole depth 2.25 mn,
   // tip radius 0.38 mn (the rack's root fillet).
-  f.add(kHob, gen::kRecommendedAddendumCell, "=1.25*C6", [](FormulaContext& c) { return Value::number(1.25 * c.number("C6")); });
+  f.add(kHob, gen::kRecommendedAddendumCell, "=1.25*C6",
+        [](FormulaContext& c) { return Value::number(1.25 * c.number("C6")); });
   f.add(kHob, gen::kRecommendedThicknessCell, "=PI()*C6/2",
         [](FormulaContext& c) { return Value::number(kHostPi * c.number("C6") / 2); });
-  f.add(kHob, gen::kRecommendedWholeDepthCell, "=2.25*C6", [](FormulaContext& c) { return Value::number(2.25 * c.number("C6")); });
-  f.add(kHob, gen::kRecommendedTipRadiusCell, "=0.38*C6", [](FormulaContext& c) { return Value::number(0.38 * c.number("C6")); });
+  f.add(kHob, gen::kRecommendedWholeDepthCell, "=2.25*C6",
+        [](FormulaContext& c) { return Value::number(2.25 * c.number("C6")); });
+  f.add(kHob, gen::kRecommendedTipRadiusCell, "=0.38*C6",
+        [](FormulaContext& c) { return Value::number(0.38 * c.number("C6")); });
 }
 
 // The tooth-thickness calculator: the gear of ホブ創成図, one specification
@@ -143,10 +146,11 @@ void addToothThicknessFormulas(Formulas& f) {
 // (transverse module C5, transverse pressure angle C6, helix angle C7) in the
 // normal data that ホブ創成図 takes: an = atan(tan at cos b), mn = mt cos b.
 void addShiftDesignFormulas(Formulas& f) {
-  f.add(kShiftDesign, design::kPressureAngleCell, "=DEGREES(ATAN(TAN(RADIANS(C6))*COS(RADIANS(C7))))", [](FormulaContext& c) {
-    return Value::number(
-        degrees(vel::atan(vel::tan(radians(c.number("C6"))) * vel::cos(radians(c.number("C7"))))));
-  });
+  f.add(kShiftDesign, design::kPressureAngleCell, "=DEGREES(ATAN(TAN(RADIANS(C6))*COS(RADIANS(C7))))",
+        [](FormulaContext& c) {
+          return Value::number(
+              degrees(vel::atan(vel::tan(radians(c.number("C6"))) * vel::cos(radians(c.number("C7"))))));
+        });
   f.add(kShiftDesign, design::kModuleCell, "=C5*COS(RADIANS(C7))",
         [](FormulaContext& c) { return Value::number(c.number("C5") * vel::cos(radians(c.number("C7")))); });
   f.add(kShiftDesign, design::kHelixAngleCell, "=C7", [](FormulaContext& c) { return c.cell("C7"); });

@@ -104,10 +104,9 @@ void requireUsableProgramNumbers(const NcSettings& s) {
     const char* cell;
     const std::string& text;
     double offset;
-  } numbers[] = {
-      {model::cells::nc_output::kMainProgramNumberCell, s.mainProgramNumber, 70000},
-      {model::cells::nc_output::kG100ProgramNumberCell, s.g100ProgramNumber, 0},
-      {model::cells::nc_output::kG65ProgramNumberCell, s.g65ProgramNumber, 7000}};
+  } numbers[] = {{model::cells::nc_output::kMainProgramNumberCell, s.mainProgramNumber, 70000},
+                 {model::cells::nc_output::kG100ProgramNumberCell, s.g100ProgramNumber, 0},
+                 {model::cells::nc_output::kG65ProgramNumberCell, s.g65ProgramNumber, 7000}};
   std::string cells;
   for (const auto& n : numbers)
     if (!isUsableProgramNumber(n.text, n.offset)) cells += (cells.empty() ? "" : "、") + std::string(n.cell);

@@ -238,7 +238,8 @@ std::optional<PreparedFile> prepareColumn(const std::string& sheetName, int16_t 
     auto bytes = toCp932(lines[i]);
     if (!bytes) {
       const std::string cell = model::cellAddress(firstRow + static_cast<int>(i), column);
-      refuse(file.name + " は作成できません。" + sheetName + " の " + cell + " に CP932 で書けない文字があります。",
+      refuse(file.name + " は作成できません。" + sheetName + " の " + cell +
+                 " に CP932 で書けない文字があります。",
              kCancelled, model::kMsgOkStop);
     }
     lines[i] = std::move(*bytes);
@@ -305,8 +306,9 @@ void refuseColumnsSharingAFile(const std::string& sheetName, const std::vector<P
         shared = true;
       }
     if (!shared) continue;
-    refuse(sheetName + " の " + columns + " のプログラムが同じファイル " + files[i].fileName + " になります。",
-           kCancelled, model::kMsgOkStop);
+    refuse(
+        sheetName + " の " + columns + " のプログラムが同じファイル " + files[i].fileName + " になります。",
+        kCancelled, model::kMsgOkStop);
   }
 }
 

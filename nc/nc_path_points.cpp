@@ -39,8 +39,8 @@ int16_t countPoints(model::Worksheet& sheet, int column) {
   // below the rows read.
   if (n == kMaxPoints && sheet.cells(kLastPointRow + 1, column)->value().isNumeric()) {
     const std::string max = std::to_string(kMaxPoints);
-    refuse("加工回数が" + max + "回を超えるパスがあります。" + kCrLf + "NCプログラムに書けるのは1パスにつき" + max +
-               "回までです。",
+    refuse("加工回数が" + max + "回を超えるパスがあります。" + kCrLf + "NCプログラムに書けるのは1パスにつき" +
+               max + "回までです。",
            "処理を中止します｡");
   }
   return n;

@@ -53,8 +53,8 @@ namespace setup_column = singlecutter::setup_column;
 namespace setup_row = singlecutter::setup_row;
 
 // The set-up columns of ｼﾝｸﾞﾙｶｯﾀｰ創成図 of paths 1 to 5.
-constexpr int kSetupColumns[] = {setup_column::kFinishing1, setup_column::kFinishing2, setup_column::kFinishing3,
-                                 setup_column::kRough1, setup_column::kRough2};
+constexpr int kSetupColumns[] = {setup_column::kFinishing1, setup_column::kFinishing2,
+                                 setup_column::kFinishing3, setup_column::kRough1, setup_column::kRough2};
 
 }  // namespace
 
@@ -66,8 +66,9 @@ void readNcSettings() {
   // Read from the active sheet, C4:O29 at once, and taken in this order: a
   // cell that is no number stops the run there and leaves the values taken
   // before it stored.
-  const model::CellBlock adjustment(*application().activeSheet(), out::kSettingsFirstRow, out::kSettingsFirstColumn,
-                                    out::kSettingsLastRow, out::kSettingsLastColumn);
+  const model::CellBlock adjustment(*application().activeSheet(), out::kSettingsFirstRow,
+                                    out::kSettingsFirstColumn, out::kSettingsLastRow,
+                                    out::kSettingsLastColumn);
   auto activeCell = [&](const char* address) { return adjustment.at(address); };
   auto activeNumber = [&](const char* address) { return toDouble(adjustment.at(address)); };
   auto activeText = [&](const char* address) { return toText(adjustment.at(address)); };
@@ -102,8 +103,8 @@ void readNcSettings() {
   s.g627Value = activeNumber(out::kG627Cell);
 
   // 設定 C4:L40 and ｼﾝｸﾞﾙｶｯﾀｰ創成図 C4:I25 are read at once too.
-  const model::CellBlock settings(*sheetNamed(kSettingsSheetName), set::kNcBlockFirstRow, set::kNcBlockFirstColumn,
-                                  set::kNcBlockLastRow, set::kNcBlockLastColumn);
+  const model::CellBlock settings(*sheetNamed(kSettingsSheetName), set::kNcBlockFirstRow,
+                                  set::kNcBlockFirstColumn, set::kNcBlockLastRow, set::kNcBlockLastColumn);
   for (int k = 1; k <= kMaxPaths; ++k)
     st.sheetPathNames[k] = toText(settings.at(set::kPathNameFirstRow + k - 1, set::kPathNameColumn));
   st.callWords.g4 = callWordOf(toText(settings.at(set::kCallWordG4Cell)));
@@ -118,8 +119,8 @@ void readNcSettings() {
   // The used paths sorted by processing order.
   st.pathCount = 0;
   // ｼﾝｸﾞﾙｶｯﾀｰ創成図 C4:I25: the processing order down to the chamfer switch.
-  const model::CellBlock setup(*sheetNamed(kSetupSheetName), setup_row::kProcessOrder, setup_column::kFinishing1,
-                               setup_row::kChamferSwitch, setup_column::kRough2);
+  const model::CellBlock setup(*sheetNamed(kSetupSheetName), setup_row::kProcessOrder,
+                               setup_column::kFinishing1, setup_row::kChamferSwitch, setup_column::kRough2);
   constexpr int kSemiTop = setup_column::kFinishing1;  // path 1's column
   for (int order = 1; order <= kMaxPaths; ++order) {
     for (int col = 0; col < 5; ++col) {
@@ -163,7 +164,9 @@ void confirmProfileBiasCorrection() {
     st.profileBiasCorrectionOn = true;
     return;
   }
-  refuse("処理を中止します。", "「" + std::string(kCorrectionSheetName) + "」のシートに修正量を入力後、再度執行して下さい", model::kMsgOkStop);
+  refuse("処理を中止します。",
+         "「" + std::string(kCorrectionSheetName) + "」のシートに修正量を入力後、再度執行して下さい",
+         model::kMsgOkStop);
 }
 
 void readProfileBiasCorrections() {

@@ -31,9 +31,9 @@ inline constexpr const char* kHeaderTextCells[5] = {"C5", "C6", "C7", "C8", "C9"
 inline constexpr const char* kHeaderTextColumns[5] = {"productionNum", "customerName", "partName", "partNum",
                                                       "comment"};
 // Z, Mn, Pa, Beta on ホブ創成図.
-inline constexpr const char* kGearDataCells[4] = {model::cells::hob_generation::kTeethCell, model::cells::hob_generation::kModuleCell,
-                                                   model::cells::hob_generation::kPressureAngleCell,
-                                                   model::cells::hob_generation::kHelixAngleCell};
+inline constexpr const char* kGearDataCells[4] = {
+    model::cells::hob_generation::kTeethCell, model::cells::hob_generation::kModuleCell,
+    model::cells::hob_generation::kPressureAngleCell, model::cells::hob_generation::kHelixAngleCell};
 inline constexpr const char* kGearDataColumns[4] = {"Z", "Mn", "Pa", "Beta"};
 inline constexpr const char* kToolNameCell = "M2";  // on ｼﾝｸﾞﾙｶｯﾀｰ創成図
 // The tool list: names in row 3 of D..N, the six dimensions in rows 4..9.

@@ -66,17 +66,10 @@ const std::vector<SheetRef> kWorkingSheets = {
 // program sheets are named with an ASCII space and ASCII parentheses, the
 // result sheets with full-width ones.
 const std::vector<SheetRef> kHelperSheets = {
-    byName(sheet::kExtraCuttingLength),
-    byName(sheet::kDeviations),
-    byName(sheet::kHobResults),
-    byName(sheet::kToothChart),
-    byName(sheet::kRoughChart),
-    byName(sheet::kSubprogram),
-    byName(sheet::kLeadProgramChanged),
-    byName(sheet::kLeadProgramLatest),
-    byName(sheet::kUtility),
-    byName(sheet::kProfileCorrection),
-    byName(sheet::kProfileDrawing),
+    byName(sheet::kExtraCuttingLength), byName(sheet::kDeviations),        byName(sheet::kHobResults),
+    byName(sheet::kToothChart),         byName(sheet::kRoughChart),        byName(sheet::kSubprogram),
+    byName(sheet::kLeadProgramChanged), byName(sheet::kLeadProgramLatest), byName(sheet::kUtility),
+    byName(sheet::kProfileCorrection),  byName(sheet::kProfileDrawing),
 };
 
 // Every sheet but the home sheet (the first working sheet), in hiding
@@ -269,7 +262,8 @@ void closeShiftDesignSheet() {
 }
 
 void openToothThicknessSheetWithKind() {
-  const std::string kind = toText(lookUp(kHobGenerationObject)->range(model::cells::hob_generation::kThicknessKindCell)->value());
+  const std::string kind =
+      toText(lookUp(kHobGenerationObject)->range(model::cells::hob_generation::kThicknessKindCell)->value());
   const VisitPlan plan = planVisit(kShowToothThickness);
   go(plan);
   // F20 is an unlocked cell of the protected sheet; with the host's events

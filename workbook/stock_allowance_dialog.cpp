@@ -200,7 +200,9 @@ void StockAllowanceDialog::applyValueAtCutting() {
   // text of the value box, nor a value typed there.
   computeValueAtCutting(*allowance);
   // C10 is an input cell of the protected sheet, written as it is.
-  documentSheet(kHobGenerationSheet)->range(model::cells::hob_generation::kThicknessValueCell)->setValue(Value::number(valueAtCutting));
+  documentSheet(kHobGenerationSheet)
+      ->range(model::cells::hob_generation::kThicknessValueCell)
+      ->setValue(Value::number(valueAtCutting));
 }
 
 // ---- module state and entries ---------------------------------------------------

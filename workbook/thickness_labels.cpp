@@ -29,8 +29,10 @@ struct BlockLayout {
 
 constexpr BlockLayout kLayouts[] = {
     {model::sheet::kNcOutput.documentType, model::cells::nc_output::kThicknessKindCell, 3, false, false},
-    {model::sheet::kHobGeneration.documentType, model::cells::hob_generation::kThicknessKindCell, 3, true, false},
-    {model::sheet::kToothThickness.documentType, model::cells::tooth_thickness::kInputKindCell, 2, false, true},
+    {model::sheet::kHobGeneration.documentType, model::cells::hob_generation::kThicknessKindCell, 3, true,
+     false},
+    {model::sheet::kToothThickness.documentType, model::cells::tooth_thickness::kInputKindCell, 2, false,
+     true},
 };
 
 const BlockLayout& layout(ThicknessBlock block) { return kLayouts[static_cast<std::size_t>(block)]; }

@@ -230,7 +230,9 @@ TEST_F(ChartOutput, FooterEntryTakesTheSheetObject) {
   // Not a sheet: the procedure fails, says so and writes nothing.
   session.log().clear();
   session.user().answer(model::kAnswerOk);
-  EXPECT_TRUE(session.call("writeCreditFooter", {Value::text(model::sheet::kSettings.name), 2.0, 5.0, 6.0, 4.0}).isEmpty());
+  EXPECT_TRUE(
+      session.call("writeCreditFooter", {Value::text(model::sheet::kSettings.name), 2.0, 5.0, 6.0, 4.0})
+          .isEmpty());
   expectOnlyTheFailureNotice();
 }
 
@@ -288,7 +290,10 @@ TEST_F(ChartOutput, SecondLayoutLeftOfColumnThreeFailsAtTheLabel) {
   auto target = session.sheet(model::sheet::kToothThickness.name);
   target->select();
   session.user().answer(model::kAnswerOk);
-  EXPECT_TRUE(session.call("writeCreditFooterOnActiveSheet", {Value::text(model::sheet::kToothThickness.name), 2.0, 3.0}).isEmpty());
+  EXPECT_TRUE(
+      session
+          .call("writeCreditFooterOnActiveSheet", {Value::text(model::sheet::kToothThickness.name), 2.0, 3.0})
+          .isEmpty());
   EXPECT_EQ(target->cell("B3"), Value::text(kCreditLine));
   EXPECT_TRUE(target->cell("A4").isEmpty());
   ASSERT_EQ(session.user().messageBoxes().size(), 1u);

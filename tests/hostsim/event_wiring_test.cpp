@@ -47,9 +47,10 @@ TEST(EventWiringByName, SheetsWhoseHandlerTheLibraryLacksHaveNone) {
   EXPECT_FALSE(session.sheet(kSetup)->hasChangeHandler());
   Session full(libraryEntry);
   EXPECT_TRUE(full.sheet(kSetup)->hasChangeHandler());
-  const std::pair<const char*, const char*> handlers[] = {{model::sheet::kHobGeneration.name, "onHobGenerationSheetChange"},
-                                                          {model::sheet::kNcOutput.name, "onNcOutputSheetChange"},
-                                                          {model::sheet::kToothThickness.name, "onToothThicknessSheetChange"}};
+  const std::pair<const char*, const char*> handlers[] = {
+      {model::sheet::kHobGeneration.name, "onHobGenerationSheetChange"},
+      {model::sheet::kNcOutput.name, "onNcOutputSheetChange"},
+      {model::sheet::kToothThickness.name, "onToothThicknessSheetChange"}};
   for (const auto& [sheet, entry] : handlers)
     EXPECT_EQ(full.sheet(sheet)->hasChangeHandler(), full.hasEntry(entry)) << sheet;
   EXPECT_FALSE(full.sheet(model::sheet::kSettings.name)->hasChangeHandler());

@@ -31,7 +31,8 @@ TEST_F(OnWorkbook, FindLastFilledRow) {
   sheet->put("G15", Value::text("x"));
   sheet->put("G17", Value::number(4));  // below a gap: not reached
   const auto call = [&](double start, double col, double n) {
-    return session.call("findLastFilledRow", {Value::text(model::sheet::kSingleCutterDiagram.name), start, col, n});
+    return session.call("findLastFilledRow",
+                        {Value::text(model::sheet::kSingleCutterDiagram.name), start, col, n});
   };
   EXPECT_EQ(call(13, 7, 2), Value::integer(15));
   EXPECT_EQ(call(13, 7, 1), Value::integer(13));  // H14 is outside the block
@@ -68,7 +69,8 @@ TEST_F(OnWorkbook, AChangeHandlerThatStopsTheRunStopsTheOuterRun) {
   EXPECT_EQ(entry::guarded(entry::Kind::Function, &writeThenGoOn, none), Value());
   EXPECT_EQ(handlerRuns, 1);
   EXPECT_FALSE(outerWentOn);
-  EXPECT_EQ(session.sheet(model::sheet::kHobGeneration.name)->cell("S17"), Value::number(40));  // written cells stay written
+  EXPECT_EQ(session.sheet(model::sheet::kHobGeneration.name)->cell("S17"),
+            Value::number(40));  // written cells stay written
   EXPECT_FALSE(runState().stopRequested);
 
   // With events off the write runs no handler and the run goes on.

@@ -1,5 +1,4 @@
 // The G100 program (column D) and the G65 program (column F) of NCﾌﾟﾛｸﾞﾗﾑ.
-#include "host/model/workbook_sheets.h"
 #include "nc/g100_g65_programs.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "nc/nc_state.h"

@@ -1,9 +1,10 @@
 // NC program files written from the program columns of NCﾌﾟﾛｸﾞﾗﾑ into a
 // temporary folder.
-#include "host/model/workbook_sheets.h"
 #include "nc/nc_file_export.h"
 
 #include <gtest/gtest.h>
+
+#include "host/model/workbook_sheets.h"
 #ifndef _WIN32
 #include <grp.h>
 #include <sys/resource.h>

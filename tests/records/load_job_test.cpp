@@ -1,6 +1,5 @@
 // Loading a stored job on the stand-in workbook with the worked
 // single-cutter job, over a records database in a temporary folder.
-#include "host/model/workbook_sheets.h"
 #include "records/load_job.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "records/job_record.h"
 #include "records/sqlite_db.h"

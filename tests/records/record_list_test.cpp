@@ -1,6 +1,5 @@
 // The stored-records list on the stand-in workbook over a records database
 // in a temporary folder: refresh and sort, the selected key, the delete.
-#include "host/model/workbook_sheets.h"
 #include "records/record_list.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"

@@ -1,6 +1,5 @@
 // Saving a job into a records database file in a temporary folder, and the
 // connection commands around it.
-#include "host/model/workbook_sheets.h"
 #include "records/save_job.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -281,9 +281,9 @@ TEST_F(RecordsDb, ACommaInAJoinedCellRefusesTheSaveAndNamesTheCell) {
     const char* cell;
   } cases[] = {
       {model::sheet::kNcOutput.name, "C27"},  // the program title
-      {kHob, "S18"},                     // the last value of its field
-      {kTools, "D9"},                    // a dimension of the job's tool
-      {kSetup, "J80"},                   // the last row of the rough table
+      {kHob, "S18"},                          // the last value of its field
+      {kTools, "D9"},                         // a dimension of the job's tool
+      {kSetup, "J80"},                        // the last row of the rough table
   };
   session.user().answer(model::kAnswerOk);
   ASSERT_EQ(save(), Value::boolean(true));

@@ -1,6 +1,5 @@
 // The rough pass placement: the layer arithmetic on its own, and the dialog
 // on the stand-in workbook with the worked job (Da 44, hob generation run).
-#include "host/model/workbook_sheets.h"
 #include "singlecutter/rough_pass_dialog.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
 #include "tests/singlecutter/cutter_workbook.h"

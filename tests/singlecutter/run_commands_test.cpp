@@ -1,6 +1,5 @@
 // The run commands, the result clearing and the change handler of
 // ｼﾝｸﾞﾙｶｯﾀｰ創成図 on the stand-in workbook with the worked single-cutter job.
-#include "host/model/workbook_sheets.h"
 #include "singlecutter/run_commands.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "hostsim/call_log.h"
 #include "singlecutter/single_cutter_run.h"
 #include "tests/singlecutter/cutter_workbook.h"

@@ -1,6 +1,5 @@
 // The single-cutter run on the stand-in workbook: the worked gear after a hob
 // generation, a "disk_hob" tool, finishing set-up 1 and rough set-up 1.
-#include "host/model/workbook_sheets.h"
 #include "singlecutter/single_cutter_run.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "singlecutter/single_cutter_inputs.h"
 #include "tests/singlecutter/cutter_workbook.h"

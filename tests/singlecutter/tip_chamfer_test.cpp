@@ -2,7 +2,6 @@
 // blank 44): the tool position checked against the chamfer geometry worked
 // out here from the plain numbers, the chart arrays, the sheet writes, the
 // refusals, and that only finishing set-up 1 gets a chamfer path.
-#include "host/model/workbook_sheets.h"
 #include "singlecutter/tip_chamfer.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "tests/singlecutter/cutter_workbook.h"
 #include "tests/support/failure_notice.h"

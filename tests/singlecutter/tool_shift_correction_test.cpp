@@ -1,12 +1,12 @@
 // Tool-shift corrections: the searches on small hand-made outlines and
 // profiles, then the corrections on the stand-in workbook.
-#include "host/model/workbook_sheets.h"
 #include "singlecutter/tool_shift_correction.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "tests/singlecutter/cutter_workbook.h"
 

@@ -1,6 +1,5 @@
 // The chart range dialog on the stand-in workbook: opened from the hob
 // generation sheet, pressed as the user presses its buttons.
-#include "host/model/workbook_sheets.h"
 #include "workbook/chart_range_dialog.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "host/entry/entry.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/run.h"
 #include "tests/support/failure_notice.h"
 #include "tests/workbook/chart_workbook.h"

@@ -1,6 +1,5 @@
 // The chart scaling buttons: the window formulas on cases worked by hand,
 // and the buttons on the stand-in workbook.
-#include "host/model/workbook_sheets.h"
 #include "workbook/chart_scaling.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "tests/workbook/chart_workbook.h"
 
 namespace vel::workbook {
@@ -162,7 +162,8 @@ TEST_F(ChartScaling, BadInputLeavesTheChartAsItWas) {
       {"outside diameter as text", "scaleHobGenerationChartAxesToDepth", "C13", Value::text("da"), kHob},
       {"blank root as text", "scaleSingleCutterChartAxes", "C14", Value::text("df"), kDiagram},
       {"bound out of range", "scaleHobGenerationChartAxesToDepth", "C13", Value::number(1e6), kHob},
-      {"sheet without charts", "scaleHobGenerationChartAxes", "C5", Value::number(30), model::sheet::kMachiningTime.name},
+      {"sheet without charts", "scaleHobGenerationChartAxes", "C5", Value::number(30),
+       model::sheet::kMachiningTime.name},
       {"no second chart", "scaleFlankChart2Axes", "C5", Value::number(30), model::sheet::kZoomCheck.name},
   };
   answerFailureNotices();

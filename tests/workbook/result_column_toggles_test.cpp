@@ -1,7 +1,6 @@
 // The curve switches of the hob generation chart on the stand-in workbook:
 // the column widths of the point-table sheet, the series formats of
 // "グラフ 1", the order of the host calls and each button group's memory.
-#include "host/model/workbook_sheets.h"
 #include "workbook/result_column_toggles.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "host/model/model.h"
+#include "host/model/workbook_sheets.h"
 #include "tests/workbook/chart_workbook.h"
 
 namespace vel::workbook {

@@ -2,7 +2,6 @@
 // allowance or a value at cutting into the modal dialog, and Apply writes
 // the value at cutting into ホブ創成図 C10. The expected values come from
 // the textbook geometry of a helical, shifted gear worked out here.
-#include "host/model/workbook_sheets.h"
 #include "workbook/stock_allowance_dialog.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"

@@ -1,7 +1,6 @@
 // The take-over button macros on the stand-in workbook. The cells that the
 // workbook fills by its own formulas (歯厚計算 G and J, ホブ創成図 F19:F22,
 // 転位設計諸元計算) are given as values.
-#include "host/model/workbook_sheets.h"
 #include "workbook/take_over_commands.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "hob/chart_output.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "tests/workbook/thickness_sheets.h"
 

@@ -1,7 +1,6 @@
 // The workbook's open and before-close events on the stand-in workbook over a
 // records database in a temporary folder, and the event recovery and
 // intersection entries.
-#include "host/model/workbook_sheets.h"
 #include "workbook/workbook_events.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "records/sqlite_db.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/entry_call.h"
+#include "tests/support/temp_folder.h"
 
 namespace vel::workbook {
 namespace {
