@@ -213,6 +213,24 @@ inline constexpr int kToothOutlineYColumn = 3;
 inline constexpr const char* kToothOutlineCells = "B4:C100";
 inline constexpr const char* kToothOutlineXCells = "B4:B100";
 inline constexpr const char* kToothOutlineYCells = "C4:C100";
+// The curve switches of the hob generation chart: the row-3 cells of a
+// column pair whose width is 0 (the chart leaves the curve out) or not
+// (drawn), and the first column, whose width tells which.
+inline constexpr const char* kDiagramSwitchCells = "F3:G3";  // the generation diagram
+inline constexpr const char* kDiagramColumn = "F";
+inline constexpr const char* kReferenceCircle1SwitchCells = "R3:S3";
+inline constexpr const char* kReferenceCircle1SwitchCell = "R3";
+inline constexpr const char* kReferenceCircle2SwitchCells = "T3:U3";
+inline constexpr const char* kReferenceCircle2SwitchCell = "T3";
+inline constexpr const char* kGeneratedProfileSwitchCells = "V3:W3";
+inline constexpr const char* kInvoluteSwitchCells = "X3:Y3";  // of the finished thickness
+inline constexpr const char* kInvoluteColumn = "X";
+inline constexpr const char* kInvoluteSwitchCell = "X3";
+// The four over-ball curves, AB:AI, and with them AJ:AK.
+inline constexpr const char* kOverBallSwitchCells = "AB3:AI3";
+inline constexpr const char* kOverBallColumn = "AB";
+inline constexpr const char* kOverBallSwitchCell = "AB3";
+inline constexpr const char* kOverBallAndNextSwitchCells = "AB3:AK3";
 }  // namespace hob_results
 
 }  // namespace vel::model::cells
