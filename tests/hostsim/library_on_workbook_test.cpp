@@ -51,7 +51,7 @@ Value stopInHandler(entry::Args&) {
 
 // A run that writes a cell of a sheet whose change handler stops the run.
 Value writeThenGoOn(entry::Args&) {
-  auto sheet = documentSheet(25);
+  auto sheet = documentSheet(model::sheet::kHobGeneration.documentType);
   sheet->range("S17")->setValue(Value::number(40));
   outerWentOn = true;
   return Value::number(1);
@@ -83,8 +83,8 @@ TEST_F(OnWorkbook, DocumentObjectsOutsideTheTableAreIgnored) {
   auto sheet = session.sheet(model::sheet::kNcProgram.name);
   session.call("registerDocumentObject", {Value::number(4), Value::object(sheet)});
   EXPECT_THROW(documentSheet(4), Failure);
-  EXPECT_NO_THROW(documentSheet(25));
-  EXPECT_EQ(documentSheet(26)->name(), model::sheet::kHobResults.name);
+  EXPECT_NO_THROW(documentSheet(model::sheet::kHobGeneration.documentType));
+  EXPECT_EQ(documentSheet(model::sheet::kHobResults.documentType)->name(), model::sheet::kHobResults.name);
 }
 
 }  // namespace
