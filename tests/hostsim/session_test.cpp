@@ -151,7 +151,8 @@ TEST_F(InProcess, BindsTheWorkbookAndCallsEntries) {
   using vel::testing::isStandInObject;
   EXPECT_TRUE(isStandInObject(binding().workbook.get(), session.sharedWorkbook()));
   EXPECT_TRUE(isStandInObject(&vel::application(), session.workbook().sharedApp()));
-  EXPECT_TRUE(isStandInObject(documentSheet(model::sheet::kHobGeneration.documentType).get(), session.sheet(model::sheet::kHobGeneration.name)));
+  EXPECT_TRUE(isStandInObject(documentSheet(model::sheet::kHobGeneration.documentType).get(),
+                              session.sheet(model::sheet::kHobGeneration.name)));
   EXPECT_EQ(documentSheet(model::sheet::kDatabase.documentType)->name(), model::sheet::kDatabase.name);
   EXPECT_EQ(sheetNamed(model::sheet::kSettings.name)->name(), model::sheet::kSettings.name);
   // A name the workbook lacks fails as the host's Sheets(name) does, also
