@@ -1,9 +1,10 @@
 # Fails when a sheet's name is written as a text of its own anywhere in the
 # library's sources but in the workbook's sheet table, the one home of every
-# sheet's name and document type: a copy elsewhere would go stale when a
-# sheet is renamed, and would then reach a missing sheet instead of failing
-# to compile. Names inside longer texts (messages, formulas) are not looked
-# for.
+# sheet's name and document type, or when a document sheet is looked up by a
+# number written out: a copy elsewhere would go stale when a sheet is renamed
+# or renumbered, and would then reach a missing or another sheet instead of
+# failing to compile. Names inside longer texts (messages, formulas) are not
+# looked for.
 #
 #   cmake -DSOURCE_DIR=<source dir> -P sheet_names.cmake
 
@@ -38,8 +39,13 @@ foreach(file IN LISTS files)
       list(APPEND copies "${shown}: ${name}")
     endif()
   endforeach()
+  string(REGEX MATCH "documentSheet\\([ ]*[0-9]+[ ]*\\)" numbered "${text}")
+  if(numbered)
+    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
+    list(APPEND copies "${shown}: ${numbered}")
+  endif()
 endforeach()
 if(copies)
   list(JOIN copies "\n  " shown)
-  message(FATAL_ERROR "sheet names written outside host/model/workbook_sheets.h:\n  ${shown}")
+  message(FATAL_ERROR "sheet names or document types written outside host/model/workbook_sheets.h:\n  ${shown}")
 endif()
