@@ -32,7 +32,7 @@ struct UnlockedCells {
 constexpr UnlockedCells kUnlocked[] = {
     {model::sheet::kHobGeneration.name, model::cells::hob_generation::kInputCells},
     {model::sheet::kHobProfile.name, model::cells::hob_profile::kInputCells},
-    {model::sheet::kSingleCutterDiagram.name, "M2,C4:J4,C32:E32"},
+    {model::sheet::kSingleCutterDiagram.name, model::cells::single_cutter_diagram::kInputCells},
     {model::sheet::kToothThickness.name, model::cells::tooth_thickness::kInputCells},
     {model::sheet::kNcOutput.name, model::cells::nc_output::kInputCells},
     {model::sheet::kShiftDesign.name, model::cells::shift_design::kInputCells},

@@ -49,8 +49,8 @@ namespace {
 
 namespace out = model::cells::nc_output;
 namespace set = model::cells::settings;
-namespace setup_column = singlecutter::setup_column;
-namespace setup_row = singlecutter::setup_row;
+namespace setup_column = model::cells::single_cutter_diagram::column;
+namespace setup_row = model::cells::single_cutter_diagram::row;
 
 // The set-up columns of ｼﾝｸﾞﾙｶｯﾀｰ創成図 of paths 1 to 5.
 constexpr int kSetupColumns[] = {setup_column::kFinishing1, setup_column::kFinishing2,

@@ -1,9 +1,7 @@
-// The cells of the workbook's shared sheets that the library reads and
-// writes, one map per sheet, below every subsystem: each sheet here is used
-// by several of them (the NC programs, the take-over buttons, the records,
-// the hob and the stand-in's template), and all take its cells from here.
-// The set-up sheets of the single cutter keep their map with it
-// (singlecutter/single_cutter_inputs.h for ｼﾝｸﾞﾙｶｯﾀｰ創成図 and ｼﾝｸﾞﾙｶｯﾀｰ).
+// The cells of the workbook's sheets that the library reads and writes, one
+// map per sheet, below every subsystem: a sheet is used by several of them
+// (the hob, the single cutter, the NC programs, the take-over buttons, the
+// records and the stand-in's template), and all take its cells from here.
 //
 // Units as the cells hold them: lengths in mm, angles in degrees.
 #pragma once
@@ -69,6 +67,74 @@ inline constexpr const char* kReferenceCircle2Cell = "S18";
 // the commands too write them without unprotecting.
 inline constexpr const char* kInputCells = "C5:C14,C17:C29,S17:S18";
 }  // namespace hob_generation
+
+// ｼﾝｸﾞﾙｶｯﾀｰ創成図.
+namespace single_cutter_diagram {
+// The set-up columns of ｼﾝｸﾞﾙｶｯﾀｰ創成図; the column number is the set-up's
+// identity everywhere. Every column other than the three finishing ones is
+// treated as a rough set-up.
+namespace column {
+inline constexpr int kFinishing1 = 3;  // C
+inline constexpr int kFinishing2 = 4;  // D, passes written in reverse order
+inline constexpr int kFinishing3 = 5;  // E
+inline constexpr int kRough1 = 7;      // G, root offsets in G:H
+inline constexpr int kRough2 = 9;      // I, root offsets in I:J
+}  // namespace column
+
+// Rows of a set-up column.
+namespace row {
+inline constexpr int kProcessOrder = 4;
+inline constexpr int kSpindleSpeed = 5;
+inline constexpr int kFeed = 6;
+inline constexpr int kProfileShift = 12;
+inline constexpr int kStockAllowance = 13;
+inline constexpr int kStartCount = 15;
+inline constexpr int kGashCount = 16;
+inline constexpr int kComputedTipCount = 17;
+inline constexpr int kComputedRootCount = 18;
+inline constexpr int kManualCountSwitch = 19;
+inline constexpr int kManualTipCount = 20;
+inline constexpr int kManualRootCount = 21;
+inline constexpr int kTipShiftSwitch = 22;
+inline constexpr int kTipShiftAmount = 23;
+inline constexpr int kTipShiftPasses = 24;
+inline constexpr int kChamferSwitch = 25;
+inline constexpr int kChamferDiameter = 26;
+inline constexpr int kChamferAngle = 27;
+inline constexpr int kChamferLength = 28;
+inline constexpr int kTipCorrectionSwitch = 29;
+inline constexpr int kTipCorrectionAngle = 30;
+inline constexpr int kTipCorrectionLength = 31;
+inline constexpr int kConvertGearSwitch = 32;
+inline constexpr int kShiftCorrectionMode = 33;
+}  // namespace row
+// The cell that names the selected tool.
+inline constexpr int kSelectedToolRow = 2;
+inline constexpr int kSelectedToolColumn = 13;
+inline constexpr const char* kSelectedToolCell = "M2";
+// The processing order of the set-ups, and the switches of the finishing
+// set-ups that turn the gear into the cutter's flank angle (one value for
+// all three).
+inline constexpr const char* kProcessOrderCells = "C4:J4";
+inline constexpr const char* kConvertGearSwitchCells = "C32:E32";
+// Unlocked on the protected sheet.
+inline constexpr const char* kInputCells = "M2,C4:J4,C32:E32";
+}  // namespace single_cutter_diagram
+
+// ｼﾝｸﾞﾙｶｯﾀｰ, the tool list: names in row 3, dimensions in rows 4 to 9 of
+// columns D to N.
+namespace tool_list {
+inline constexpr int kFirstColumn = 4;
+inline constexpr int kLastColumn = 14;
+inline constexpr int kNameRow = 3;
+inline constexpr int kTipRadiusRow = 4;
+inline constexpr int kTipWidthRow = 5;
+inline constexpr int kFlankAngleRow = 6;
+inline constexpr int kBladeHeightRow = 7;
+inline constexpr int kBodyWidthRow = 8;
+inline constexpr int kSecondBodyRow = 9;
+inline constexpr int kDimensionCount = 6;
+}  // namespace tool_list
 
 // 調整&NCプログラム出力.
 namespace nc_output {
