@@ -268,7 +268,8 @@ void onSingleCutterDiagramSheetChange(model::Range& target) {
   auto setup = documentSheet(kSetupSheet);
   app.setEnableEvents(false);
   setup->unprotect();
-  if (isIntersecting(target, *setup->range(model::cells::single_cutter_diagram::kProcessOrderCells))) offerOrderNumbers(*setup, freeOrderNumbers(*setup));
+  if (isIntersecting(target, *setup->range(model::cells::single_cutter_diagram::kProcessOrderCells)))
+    offerOrderNumbers(*setup, freeOrderNumbers(*setup));
   auto switches = setup->range(model::cells::single_cutter_diagram::kConvertGearSwitchCells);
   if (auto changed = app.intersect(target, *switches)) {
     // The changed cell's value, not the active cell's: after Enter the
