@@ -39,6 +39,18 @@ std::string textAt(model::Worksheet& sheet, const char* address) {
   return toText(sheet.range(address)->value());
 }
 
+// The module and pressure angle, the basic rack and the chamfer switch
+// (D5:D11), in that order.
+void readRackAndChamferSwitch(HobProfile& hob, model::Worksheet& sheet) {
+  hob.Module = numberAt(sheet, prof::kModuleCell);
+  hob.PressureAngle = numberAt(sheet, prof::kPressureAngleCell);
+  hob.Addendum = numberAt(sheet, prof::kAddendumCell);
+  hob.Thickness = numberAt(sheet, prof::kThicknessCell);
+  hob.WholeDepth = numberAt(sheet, prof::kWholeDepthCell);
+  hob.TipRadius = numberAt(sheet, prof::kTipRadiusCell);
+  hob.Chamfer = textAt(sheet, prof::kChamferCell);
+}
+
 HobProfile& currentHob() {
   auto& hob = hobProfileSheetState().profileSheetHob;
   if (!hob) fail(ErrorNumber::ObjectRequired, "no hob has been built from the profile sheet");
@@ -71,13 +83,7 @@ void redrawHobProfile() {
 void buildHobFromProfileSheet() {
   auto sheet = documentSheet(kHobProfileSheet);
   auto hob = std::make_unique<HobProfile>();
-  hob->Module = numberAt(*sheet, prof::kModuleCell);
-  hob->PressureAngle = numberAt(*sheet, prof::kPressureAngleCell);
-  hob->Addendum = numberAt(*sheet, prof::kAddendumCell);
-  hob->Thickness = numberAt(*sheet, prof::kThicknessCell);
-  hob->WholeDepth = numberAt(*sheet, prof::kWholeDepthCell);
-  hob->TipRadius = numberAt(*sheet, prof::kTipRadiusCell);
-  hob->Chamfer = textAt(*sheet, prof::kChamferCell);
+  readRackAndChamferSwitch(*hob, *sheet);
   hob->ChamferHeight = numberAt(*sheet, prof::kChamferHeightCell);
   hob->ChamferAngle = numberAt(*sheet, prof::kChamferAngleCell);
   hob->Protuberance = textAt(*sheet, prof::kProtuberanceCell);
@@ -193,13 +199,7 @@ void reflectHobProfileToHobGeneration() {
 void computeChamferHeightOnProfileSheet() {
   auto sheet = documentSheet(kHobProfileSheet);
   HobProfile hob;
-  hob.Module = numberAt(*sheet, prof::kModuleCell);
-  hob.PressureAngle = numberAt(*sheet, prof::kPressureAngleCell);
-  hob.Addendum = numberAt(*sheet, prof::kAddendumCell);
-  hob.Thickness = numberAt(*sheet, prof::kThicknessCell);
-  hob.WholeDepth = numberAt(*sheet, prof::kWholeDepthCell);
-  hob.TipRadius = numberAt(*sheet, prof::kTipRadiusCell);
-  hob.Chamfer = textAt(*sheet, prof::kChamferCell);
+  readRackAndChamferSwitch(hob, *sheet);
   hob.ChamferAngle = numberAt(*sheet, prof::kChamferAngleCell);
 
   auto generation = documentSheet(kHobGenerationSheet);
