@@ -29,7 +29,6 @@ constexpr double kOutlineStep = 5;
 // Width to height of the chart's plot area.
 constexpr double kChartAspect = 1.4;
 
-const char* const kReflectQuestion = "内容をホブ創成図へ反映して大丈夫ですか？";
 const char* const kConfirmTitle = "確認";
 
 double numberAt(model::Worksheet& sheet, const char* address) {
@@ -166,7 +165,8 @@ void closeHobProfileSheet() {
 }
 
 void reflectHobProfileToHobGeneration() {
-  const int answer = msgBox(kReflectQuestion, model::kMsgYesNoQuestion, std::string(kConfirmTitle));
+  const std::string question = std::string("内容を") + model::sheet::kHobGeneration.name + "へ反映して大丈夫ですか？";
+  const int answer = msgBox(question, model::kMsgYesNoQuestion, std::string(kConfirmTitle));
   if (answer == model::kAnswerYes) {
     auto from = documentSheet(kHobProfileSheet);
     auto to = documentSheet(kHobGenerationSheet);

@@ -62,7 +62,8 @@ const CalculatorResult* calculatorResult(const std::string& kindText) {
 [[noreturn]] void refuseKind(const std::string& kindText) {
   const std::string problem = kindText.empty()
                                   ? std::string("歯厚入力選択が選ばれていません。")
-                                  : "歯厚入力選択が " + kindText + " のときは、ホブ創成図に取り込めません。";
+                                  : "歯厚入力選択が " + kindText + " のときは、" + model::sheet::kHobGeneration.name +
+                                        "に取り込めません。";
   refuse(problem, "処理を中止します。");
 }
 
