@@ -165,7 +165,8 @@ void closeHobProfileSheet() {
 }
 
 void reflectHobProfileToHobGeneration() {
-  const std::string question = std::string("内容を") + model::sheet::kHobGeneration.name + "へ反映して大丈夫ですか？";
+  const std::string question =
+      std::string("内容を") + model::sheet::kHobGeneration.name + "へ反映して大丈夫ですか？";
   const int answer = msgBox(question, model::kMsgYesNoQuestion, std::string(kConfirmTitle));
   if (answer == model::kAnswerYes) {
     auto from = documentSheet(kHobProfileSheet);

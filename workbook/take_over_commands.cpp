@@ -60,10 +60,9 @@ const CalculatorResult* calculatorResult(const std::string& kindText) {
 // A kind the calculator has no value for. C9 alone would have the next
 // recalculation read the old C10 and C11 as a thickness of that kind.
 [[noreturn]] void refuseKind(const std::string& kindText) {
-  const std::string problem = kindText.empty()
-                                  ? std::string("歯厚入力選択が選ばれていません。")
-                                  : "歯厚入力選択が " + kindText + " のときは、" + model::sheet::kHobGeneration.name +
-                                        "に取り込めません。";
+  const std::string problem = kindText.empty() ? std::string("歯厚入力選択が選ばれていません。")
+                                               : "歯厚入力選択が " + kindText + " のときは、" +
+                                                     model::sheet::kHobGeneration.name + "に取り込めません。";
   refuse(problem, "処理を中止します。");
 }
 
