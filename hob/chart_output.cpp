@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "hob/generation_sheet.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
@@ -96,9 +97,9 @@ void selectAndScaleHobGenerationChart() {
   documentSheet(kHobGenerationSheet)->select();
   auto& app = application();
   // Read from the active sheet, which is now the hob generation sheet.
-  const double z = toDouble(app.range("C5")->value());
-  const double da = toDouble(app.range("C13")->value());
-  const double d2 = toDouble(app.range("S11")->value());
+  const double z = toDouble(app.range(generation_sheet::kTeethCell)->value());
+  const double da = toDouble(app.range(generation_sheet::kOutsideDiameterCell)->value());
+  const double d2 = toDouble(app.range(generation_sheet::kRootDiameterCell)->value());
   const ChartWindow w = hobGenerationChartWindow(z, da, d2);
   setChartAxes(1, w.yMin, w.yMax, w.xMin, w.xMax);
 }
@@ -108,8 +109,8 @@ void selectAndScaleSingleCutterChart() {
   diagram->setVisible(model::kSheetVisible);
   diagram->select();
   auto hobSheet = sheetNamed(model::sheet::kHobGeneration.name);
-  const double da = toDouble(hobSheet->range("C13")->value());
-  const double df = toDouble(hobSheet->range("C14")->value());
+  const double da = toDouble(hobSheet->range(generation_sheet::kOutsideDiameterCell)->value());
+  const double df = toDouble(hobSheet->range(generation_sheet::kBlankRootDiameterCell)->value());
   const ChartWindow w = singleCutterChartWindow(da, df);
   setChartAxes(1, w.yMin, w.yMax, w.xMin, w.xMax);
 }

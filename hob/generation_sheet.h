@@ -1,6 +1,6 @@
-// The sheet ホブ創成図: the cells that hold the gear and hob inputs, the
-// summary the hob generation writes, and the reading of the hob its rack
-// block describes. The hob generation run and the single-cutter paths read
+// The sheet ホブ創成図: its cells (the gear and hob inputs, the summary the
+// hob generation writes), and the reading of the hob its rack block
+// describes. The hob generation run and the single-cutter paths read
 // the sheet through these, so they read the same cells the same way.
 //
 // Units as the cells hold them: lengths in mm, angles in degrees.
@@ -11,51 +11,13 @@
 
 #include "hob/hob_profile.h"
 #include "host/model/model.h"
+#include "host/model/sheet_cells.h"
 #include "host/runtime/value.h"
 
 namespace vel::hob::generation_sheet {
 
-// Gear inputs.
-inline constexpr const char* kTeethCell = "C5";
-inline constexpr const char* kModuleCell = "C6";
-inline constexpr const char* kPressureAngleCell = "C7";
-inline constexpr const char* kHelixAngleCell = "C8";
-inline constexpr const char* kThicknessKindCell = "C9";
-inline constexpr const char* kThicknessValueCell = "C10";
-inline constexpr const char* kFinishedThicknessCell = "C11";
-inline constexpr const char* kMeasureParameterCell = "C12";
-inline constexpr const char* kOutsideDiameterCell = "C13";
-// The gear's normal profile-shift coefficient: a formula of the workbook.
-inline constexpr const char* kProfileShiftCell = "F10";
-
-// Starts and gashes of the hob, then its data block C19:C29.
-inline constexpr const char* kStartCountCell = "C17";
-inline constexpr const char* kGashCountCell = "C18";
-inline constexpr const char* kAddendumCell = "C19";
-inline constexpr const char* kThicknessCell = "C20";
-inline constexpr const char* kWholeDepthCell = "C21";
-inline constexpr const char* kTipRadiusCell = "C22";
-inline constexpr const char* kChamferCell = "C23";
-inline constexpr const char* kChamferHeightCell = "C24";
-inline constexpr const char* kChamferAngleCell = "C25";
-inline constexpr const char* kProtuberanceCell = "C26";
-inline constexpr const char* kProtuberanceAmountCell = "C27";
-inline constexpr const char* kProtuberanceAngleCell = "C28";
-inline constexpr const char* kProtuberanceHeightCell = "C29";
-
-// The summary the hob generation writes.
-inline constexpr const char* kChamferStartDiameterCell = "S5";
-inline constexpr const char* kChamferedThicknessCell = "S6";
-inline constexpr const char* kChamferDepthCell = "S7";
-inline constexpr const char* kThicknessTakenOffCell = "S8";
-inline constexpr const char* kTipZoneCell = "S9";
-inline constexpr const char* kFormDiameterCell = "S10";
-inline constexpr const char* kRootDiameterCell = "S11";
-inline constexpr const char* kSummaryCells = "S5:S11";
-
-// Diameters of the two reference circles (0: not drawn).
-inline constexpr const char* kReferenceCircle1Cell = "S17";
-inline constexpr const char* kReferenceCircle2Cell = "S18";
+// The cells of the sheet (host/model/sheet_cells.h).
+using namespace model::cells::hob_generation;
 
 // Where a reading takes a cell's value from, by the cell's address: a given
 // sheet, or the application's Range (the active sheet).

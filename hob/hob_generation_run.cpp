@@ -12,6 +12,7 @@
 
 #include "gear/profile_shift.h"
 #include "hob/generation_sheet.h"
+#include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
@@ -229,7 +230,7 @@ void computeHobGeneration() {
     writeBlock(*results, kBallInvolute, g.InvolutePoints(da, g.BaseSpaceAngleForBall(dp)));
   } else {
     // Shown again by the sheet's own kind switch, not here.
-    results->range("AB3:AI3")->setColumnWidth(0);
+    results->range(model::cells::hob_results::kOverBallSwitchCells)->setColumnWidth(0);
     generation->oleControl(kObdButton)->setVisible(false);
   }
 
@@ -265,13 +266,14 @@ void drawReferenceCircles() {
       writeBlock(*results, column, gearOrFail().CirclePoints(diameter));
     }
   };
-  drawCircle("R3:S3", kReference1, s.referenceCircle1Diameter);
-  drawCircle("T3:U3", kReference2, s.referenceCircle2Diameter);
+  namespace res = model::cells::hob_results;
+  drawCircle(res::kReferenceCircle1SwitchCells, kReference1, s.referenceCircle1Diameter);
+  drawCircle(res::kReferenceCircle2SwitchCells, kReference2, s.referenceCircle2Diameter);
 
-  const bool involuteShown = results->range("X3")->columnWidth() != 0;
-  const bool ballShown = results->range("AB3")->columnWidth() != 0;
-  const bool reference1Shown = results->range("R3")->columnWidth() != 0;
-  const bool reference2Shown = results->range("T3")->columnWidth() != 0;
+  const bool involuteShown = results->range(res::kInvoluteSwitchCell)->columnWidth() != 0;
+  const bool ballShown = results->range(res::kOverBallSwitchCell)->columnWidth() != 0;
+  const bool reference1Shown = results->range(res::kReferenceCircle1SwitchCell)->columnWidth() != 0;
+  const bool reference2Shown = results->range(res::kReferenceCircle2SwitchCell)->columnWidth() != 0;
 
   app.activeSheet()->chartObject(kChartName)->activate();
   auto chart = app.activeChart();

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "hob/chart_output.h"
+#include "hob/generation_sheet.h"
+#include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
@@ -17,13 +19,16 @@ constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
 constexpr int kHobResultSheet = model::sheet::kHobResults.documentType;
 constexpr int kHobProfileSheet = model::sheet::kHobProfile.documentType;
 
+namespace gen = generation_sheet;
+namespace prof = model::cells::hob_profile;
+namespace res = model::cells::hob_results;
+
 // The tooth outline's point spacing on this sheet.
 constexpr double kOutlineStep = 5;
 
 // Width to height of the chart's plot area.
 constexpr double kChartAspect = 1.4;
 
-const char* const kReflectQuestion = "内容をホブ創成図へ反映して大丈夫ですか？";
 const char* const kConfirmTitle = "確認";
 
 double numberAt(model::Worksheet& sheet, const char* address) {
@@ -31,6 +36,18 @@ double numberAt(model::Worksheet& sheet, const char* address) {
 }
 std::string textAt(model::Worksheet& sheet, const char* address) {
   return toText(sheet.range(address)->value());
+}
+
+// The module and pressure angle, the basic rack and the chamfer switch
+// (D5:D11), in that order.
+void readRackAndChamferSwitch(HobProfile& hob, model::Worksheet& sheet) {
+  hob.Module = numberAt(sheet, prof::kModuleCell);
+  hob.PressureAngle = numberAt(sheet, prof::kPressureAngleCell);
+  hob.Addendum = numberAt(sheet, prof::kAddendumCell);
+  hob.Thickness = numberAt(sheet, prof::kThicknessCell);
+  hob.WholeDepth = numberAt(sheet, prof::kWholeDepthCell);
+  hob.TipRadius = numberAt(sheet, prof::kTipRadiusCell);
+  hob.Chamfer = textAt(sheet, prof::kChamferCell);
 }
 
 HobProfile& currentHob() {
@@ -65,19 +82,13 @@ void redrawHobProfile() {
 void buildHobFromProfileSheet() {
   auto sheet = documentSheet(kHobProfileSheet);
   auto hob = std::make_unique<HobProfile>();
-  hob->Module = numberAt(*sheet, "D5");
-  hob->PressureAngle = numberAt(*sheet, "D6");
-  hob->Addendum = numberAt(*sheet, "D7");
-  hob->Thickness = numberAt(*sheet, "D8");
-  hob->WholeDepth = numberAt(*sheet, "D9");
-  hob->TipRadius = numberAt(*sheet, "D10");
-  hob->Chamfer = textAt(*sheet, "D11");
-  hob->ChamferHeight = numberAt(*sheet, "D12");
-  hob->ChamferAngle = numberAt(*sheet, "D13");
-  hob->Protuberance = textAt(*sheet, "D14");
-  hob->ProtuberanceAmount = numberAt(*sheet, "D15");
-  hob->ProtuberanceAngle = numberAt(*sheet, "D16");
-  hob->ProtuberanceHeight = numberAt(*sheet, "D17");
+  readRackAndChamferSwitch(*hob, *sheet);
+  hob->ChamferHeight = numberAt(*sheet, prof::kChamferHeightCell);
+  hob->ChamferAngle = numberAt(*sheet, prof::kChamferAngleCell);
+  hob->Protuberance = textAt(*sheet, prof::kProtuberanceCell);
+  hob->ProtuberanceAmount = numberAt(*sheet, prof::kProtuberanceAmountCell);
+  hob->ProtuberanceAngle = numberAt(*sheet, prof::kProtuberanceAngleCell);
+  hob->ProtuberanceHeight = numberAt(*sheet, prof::kProtuberanceHeightCell);
   hobProfileSheetState().profileSheetHob = std::move(hob);
 }
 
@@ -87,7 +98,9 @@ void drawHobProfilePoints() {
   const gear::PointList outline = hob.ToothProfilePoints(kOutlineStep);
   if (outline.rows() > 0) {
     auto results = documentSheet(kHobResultSheet);
-    results->range(*results->cells(4, 2), *results->cells(outline.lastSheetRow(4), 3))
+    results
+        ->range(*results->cells(res::kToothOutlineFirstRow, res::kToothOutlineXColumn),
+                *results->cells(outline.lastSheetRow(res::kToothOutlineFirstRow), res::kToothOutlineYColumn))
         ->setValue(outline.toValue());
   }
 
@@ -96,15 +109,18 @@ void drawHobProfilePoints() {
   auto sheet = documentSheet(kHobProfileSheet);
   sheet->unprotect();
   // Two vertical lines, row 7 left empty so the chart breaks between them.
-  const std::pair<const char*, double> writes[] = {
-      {"X5", -halfPitch}, {"Y5", -10 * m}, {"X6", -halfPitch}, {"Y6", 10 * m},
-      {"X8", halfPitch},  {"Y8", -10 * m}, {"X9", halfPitch},  {"Y9", 10 * m},
-  };
-  for (const auto& [address, v] : writes) sheet->range(address)->setValue(Value::number(v));
+  const double xs[] = {-halfPitch, -halfPitch, halfPitch, halfPitch};
+  const double ys[] = {-10 * m, 10 * m, -10 * m, 10 * m};
+  for (int i = 0; i < 4; ++i) {
+    sheet->range(prof::kPitchLineXCells[i])->setValue(Value::number(xs[i]));
+    sheet->range(prof::kPitchLineYCells[i])->setValue(Value::number(ys[i]));
+  }
   sheet->protect();
 }
 
-void clearHobProfilePoints() { documentSheet(kHobResultSheet)->range("B4:C100")->clearContents(); }
+void clearHobProfilePoints() {
+  documentSheet(kHobResultSheet)->range(res::kToothOutlineCells)->clearContents();
+}
 
 ProfileChartBounds hobProfileChartBounds(double minX, double maxX, double minY, double maxY) {
   ProfileChartBounds b;
@@ -122,9 +138,9 @@ ProfileChartBounds hobProfileChartBounds(double minX, double maxX, double minY, 
 void scaleHobProfileChartAxes() {
   auto results = documentSheet(kHobResultSheet);
   model::WorksheetFunctions& wf = application().worksheetFunction();
-  const ProfileChartBounds b =
-      hobProfileChartBounds(wf.min(*results->range("B4:B100")), wf.max(*results->range("B4:B100")),
-                            wf.min(*results->range("C4:C100")), wf.max(*results->range("C4:C100")));
+  const ProfileChartBounds b = hobProfileChartBounds(
+      wf.min(*results->range(res::kToothOutlineXCells)), wf.max(*results->range(res::kToothOutlineXCells)),
+      wf.min(*results->range(res::kToothOutlineYCells)), wf.max(*results->range(res::kToothOutlineYCells)));
 
   // The chart scaled is the active sheet's, so its protection is the one to
   // switch (ホブ歯形 when its buttons are used).
@@ -149,16 +165,28 @@ void closeHobProfileSheet() {
 }
 
 void reflectHobProfileToHobGeneration() {
-  const int answer = msgBox(kReflectQuestion, model::kMsgYesNoQuestion, std::string(kConfirmTitle));
+  const std::string question =
+      std::string("内容を") + model::sheet::kHobGeneration.name + "へ反映して大丈夫ですか？";
+  const int answer = msgBox(question, model::kMsgYesNoQuestion, std::string(kConfirmTitle));
   if (answer == model::kAnswerYes) {
     auto from = documentSheet(kHobProfileSheet);
     auto to = documentSheet(kHobGenerationSheet);
     // The input cells of ホブ創成図 are unlocked, so the copy needs no
     // unprotecting; with events off no change handler runs meanwhile.
     static const std::pair<const char*, const char*> copies[] = {
-        {"C6", "D5"},   {"C7", "D6"},   {"C19", "D7"},  {"C20", "D8"},  {"C21", "D9"},
-        {"C22", "D10"}, {"C23", "D11"}, {"C24", "D12"}, {"C25", "D13"}, {"C26", "D14"},
-        {"C27", "D15"}, {"C28", "D16"}, {"C29", "D17"},
+        {gen::kModuleCell, prof::kModuleCell},
+        {gen::kPressureAngleCell, prof::kPressureAngleCell},
+        {gen::kAddendumCell, prof::kAddendumCell},
+        {gen::kThicknessCell, prof::kThicknessCell},
+        {gen::kWholeDepthCell, prof::kWholeDepthCell},
+        {gen::kTipRadiusCell, prof::kTipRadiusCell},
+        {gen::kChamferCell, prof::kChamferCell},
+        {gen::kChamferHeightCell, prof::kChamferHeightCell},
+        {gen::kChamferAngleCell, prof::kChamferAngleCell},
+        {gen::kProtuberanceCell, prof::kProtuberanceCell},
+        {gen::kProtuberanceAmountCell, prof::kProtuberanceAmountCell},
+        {gen::kProtuberanceAngleCell, prof::kProtuberanceAngleCell},
+        {gen::kProtuberanceHeightCell, prof::kProtuberanceHeightCell},
     };
     application().setEnableEvents(false);
     for (const auto& [target, source] : copies) to->range(target)->setValue(from->range(source)->value());
@@ -172,26 +200,20 @@ void reflectHobProfileToHobGeneration() {
 void computeChamferHeightOnProfileSheet() {
   auto sheet = documentSheet(kHobProfileSheet);
   HobProfile hob;
-  hob.Module = numberAt(*sheet, "D5");
-  hob.PressureAngle = numberAt(*sheet, "D6");
-  hob.Addendum = numberAt(*sheet, "D7");
-  hob.Thickness = numberAt(*sheet, "D8");
-  hob.WholeDepth = numberAt(*sheet, "D9");
-  hob.TipRadius = numberAt(*sheet, "D10");
-  hob.Chamfer = textAt(*sheet, "D11");
-  hob.ChamferAngle = numberAt(*sheet, "D13");
+  readRackAndChamferSwitch(hob, *sheet);
+  hob.ChamferAngle = numberAt(*sheet, prof::kChamferAngleCell);
 
-  auto gen = documentSheet(kHobGenerationSheet);
-  const double z = numberAt(*gen, "C5");
-  const double beta = numberAt(*gen, "C8");
-  const double x = numberAt(*gen, "F10");
-  const double wantedStart = numberAt(*sheet, "K11");
+  auto generation = documentSheet(kHobGenerationSheet);
+  const double z = numberAt(*generation, gen::kTeethCell);
+  const double beta = numberAt(*generation, gen::kHelixAngleCell);
+  const double x = numberAt(*generation, gen::kProfileShiftCell);
+  const double wantedStart = numberAt(*sheet, prof::kWantedChamferStartCell);
   const double h = hob.ChamferHeightForStartDiameter(z, beta, x, wantedStart);
 
   // Protection is switched on the sheet written, so the cell is writable
   // whichever sheet is active and no other sheet is left unprotected.
   sheet->unprotect();
-  sheet->range("K12")->setValue(Value::number(h));
+  sheet->range(prof::kChamferHeightResultCell)->setValue(Value::number(h));
   sheet->protect();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "hob/generation_sheet.h"
 #include "hob/hob_profile.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
@@ -249,17 +250,17 @@ void StandardProfileDialog::applyStandardProfileToSheet() {
   // and protection left alone.
   auto sheet = application().activeSheet();
   const std::pair<const char*, Value> writes[] = {
-      {"C19", Value::number(stdAddendum)},
-      {"C20", Value::number(stdToothThickness)},
-      {"C21", Value::number(stdWholeDepth)},
-      {"C22", Value::number(stdTipRadius)},
-      {"C23", Value::text(stdChamferSwitch)},
-      {"C24", Value::number(stdChamferHeight)},
-      {"C25", Value::number(stdChamferAngle)},
-      {"C26", Value::text(stdProtuberanceSwitch)},
-      {"C27", Value::number(stdProtuberanceAmount)},
-      {"C28", Value::number(stdProtuberanceAngle)},
-      {"C29", Value::number(stdProtuberanceHeight)},
+      {generation_sheet::kAddendumCell, Value::number(stdAddendum)},
+      {generation_sheet::kThicknessCell, Value::number(stdToothThickness)},
+      {generation_sheet::kWholeDepthCell, Value::number(stdWholeDepth)},
+      {generation_sheet::kTipRadiusCell, Value::number(stdTipRadius)},
+      {generation_sheet::kChamferCell, Value::text(stdChamferSwitch)},
+      {generation_sheet::kChamferHeightCell, Value::number(stdChamferHeight)},
+      {generation_sheet::kChamferAngleCell, Value::number(stdChamferAngle)},
+      {generation_sheet::kProtuberanceCell, Value::text(stdProtuberanceSwitch)},
+      {generation_sheet::kProtuberanceAmountCell, Value::number(stdProtuberanceAmount)},
+      {generation_sheet::kProtuberanceAngleCell, Value::number(stdProtuberanceAngle)},
+      {generation_sheet::kProtuberanceHeightCell, Value::number(stdProtuberanceHeight)},
   };
   for (const auto& [address, v] : writes) sheet->range(address)->setValue(v);
 }

@@ -1,5 +1,6 @@
 #include "hostsim/event_wiring.h"
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
 #include "hostsim/session.h"
@@ -10,10 +11,10 @@ namespace {
 
 // The sheets whose code has a change event procedure.
 constexpr SheetHandler kChangeHandlers[] = {
-    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", "onSingleCutterDiagramSheetChange"},
-    {"ホブ創成図", "onHobGenerationSheetChange"},
-    {"調整&NCプログラム出力", "onNcOutputSheetChange"},
-    {"歯厚計算", "onToothThicknessSheetChange"},
+    {model::sheet::kSingleCutterDiagram.name, "onSingleCutterDiagramSheetChange"},
+    {model::sheet::kHobGeneration.name, "onHobGenerationSheetChange"},
+    {model::sheet::kNcOutput.name, "onNcOutputSheetChange"},
+    {model::sheet::kToothThickness.name, "onToothThicknessSheetChange"},
 };
 
 struct MacroEntry {
@@ -36,7 +37,7 @@ constexpr MacroEntry kMacroEntries[] = {
 // Embedded buttons of the sheets and the macro each one's click runs: the
 // over-ball button of ホブ創成図 switches the over-ball curves of the chart.
 constexpr SheetButton kButtons[] = {
-    {"ホブ創成図", "CommandButton_obdOnOff", "toggleHobResultColumnsAB"},
+    {model::sheet::kHobGeneration.name, "CommandButton_obdOnOff", "toggleHobResultColumnsAB"},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "hostsim/event_wiring.h"
 #include "hostsim/paths.h"
@@ -161,7 +162,7 @@ class JobRunner {
 
   Session& session_;
   std::ostream& out_;
-  std::string sheetName_ = "ホブ創成図";
+  std::string sheetName_ = model::sheet::kHobGeneration.name;
   std::map<std::string, std::pair<Value, std::string>> objects_;  // name: handle, class
   std::string lastCall_;
   std::vector<Value> lastArgs_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/abi/documents.h"
+#include "host/model/sheet_cells.h"
 #include "hostsim/charts.h"
 #include "hostsim/forms.h"
 #include "hostsim/paths.h"
@@ -17,10 +18,10 @@ namespace {
 // Sheets the user does not see while working (result and companion sheets
 // are shown by the commands that need them).
 constexpr const char* kHiddenAtStart[] = {
-    "計算結果（ホブ創成図）",
-    "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）",
-    "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）",
-    "計算結果（歯形描画）",
+    model::sheet::kHobResults.name,
+    model::sheet::kToothChart.name,
+    model::sheet::kRoughChart.name,
+    model::sheet::kProfileDrawing.name,
 };
 
 // Input cells written by the user, or by commands without unprotecting.
@@ -29,29 +30,32 @@ struct UnlockedCells {
   const char* address;
 };
 constexpr UnlockedCells kUnlocked[] = {
-    {"ホブ創成図", "C5:C14,C17:C29,S17:S18"},
-    {"ホブ歯形", "D5:D17,K11"},
-    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", "M2,C4:J4,C32:E32"},
-    {"歯厚計算", "C12:C14,F20"},
-    {"調整&NCプログラム出力", "C11:C14"},
-    {"転位設計諸元計算", "C5:C7"},
-    {"データベース", "B14:N14"},
+    {model::sheet::kHobGeneration.name, model::cells::hob_generation::kInputCells},
+    {model::sheet::kHobProfile.name, model::cells::hob_profile::kInputCells},
+    {model::sheet::kSingleCutterDiagram.name, model::cells::single_cutter_diagram::kInputCells},
+    {model::sheet::kToothThickness.name, model::cells::tooth_thickness::kInputCells},
+    {model::sheet::kNcOutput.name, model::cells::nc_output::kInputCells},
+    {model::sheet::kShiftDesign.name, model::cells::shift_design::kInputCells},
+    {model::sheet::kDatabase.name, "B14:N14"},
 };
 
 struct ChartRow {
   const char* sheet;
   const char* name;  // chart objects in index order
 };
+// Chart object 1 of ホブ創成図 is the hob generation chart, scaled by the
+// axis commands; its second, the chart of the point tables, is styled by the
+// column toggles.
 constexpr ChartRow kCharts[] = {
-    {"ホブ創成図", "グラフ 2"},  // chart object 1: the hob generation chart, scaled by the axis commands
-    {"ホブ創成図", "グラフ 1"},  // the chart of the point tables, styled by the column toggles
-    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", "グラフ 1"},
-    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図", "グラフ 2"},
-    {"ホブ歯形", "グラフ 1"},
-    {"拡大確認", "グラフ 1"},
-    {"計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）", "グラフ 1"},
-    {"計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）", "グラフ 2"},
-    {"計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）", "グラフ 1"},
+    {model::sheet::kHobGeneration.name, "グラフ 2"},
+    {model::sheet::kHobGeneration.name, "グラフ 1"},
+    {model::sheet::kSingleCutterDiagram.name, "グラフ 1"},
+    {model::sheet::kSingleCutterDiagram.name, "グラフ 2"},
+    {model::sheet::kHobProfile.name, "グラフ 1"},
+    {model::sheet::kZoomCheck.name, "グラフ 1"},
+    {model::sheet::kToothChart.name, "グラフ 1"},
+    {model::sheet::kToothChart.name, "グラフ 2"},
+    {model::sheet::kRoughChart.name, "グラフ 1"},
 };
 constexpr int kSeriesPerChart = 20;
 
@@ -68,10 +72,10 @@ std::shared_ptr<Workbook> makeStandardWorkbook(const std::string& folder) {
   for (const auto& s : abi::kWorkbookSheets) wb->addSheet(s.name, s.documentType);
   for (const auto& u : kUnlocked) wb->sheet(u.sheet)->setUnlocked(u.address);
   for (const auto& c : kCharts) wb->sheet(c.sheet)->addChartObject(c.name, kSeriesPerChart);
-  wb->sheet("ホブ創成図")->addControl("CommandButton_obdOnOff");
+  wb->sheet(model::sheet::kHobGeneration.name)->addControl("CommandButton_obdOnOff");
   addTemplateFormulas(*wb);
 
-  auto db = wb->sheet("データベース");
+  auto db = wb->sheet(model::sheet::kDatabase.name);
   for (int k = 0; k < 13; ++k) db->put(13, 2 + k, Value::text(kRecordHeaders[k]));
   db->addListObject("保管データ", 13, 2, 14, 1);
 
@@ -79,7 +83,7 @@ std::shared_ptr<Workbook> makeStandardWorkbook(const std::string& folder) {
   // the list protection that allows filtering, sorting and row and column
   // formatting.
   for (const auto& s : wb->sheets()) {
-    if (s->name() == "データベース")
+    if (s->name() == model::sheet::kDatabase.name)
       s->protect({true, true, true, true});
     else
       s->protect();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "host/model/sheet_cells.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "hostsim/formulas.h"
 #include "hostsim/workbook.h"
@@ -22,9 +24,15 @@ namespace {
 // The host's PI().
 constexpr double kHostPi = 3.141592653589793;
 
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kThickness = "歯厚計算";
-constexpr const char* kShiftDesign = "転位設計諸元計算";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kThickness = model::sheet::kToothThickness.name;
+constexpr const char* kShiftDesign = model::sheet::kShiftDesign.name;
+
+// The cells the library reads of these sheets; the formulas' own texts say
+// what they read.
+namespace gen = model::cells::hob_generation;
+namespace calc = model::cells::tooth_thickness;
+namespace design = model::cells::shift_design;
 
 double radians(double deg) { return deg * kHostPi / 180; }
 double degrees(double rad) { return rad * 180 / kHostPi; }
@@ -47,7 +55,8 @@ bool hostEquals(const Value& v, const std::string& text) {
 
 // The gear of ホブ創成図 as the worksheet functions take it: z, mn, an, b.
 std::vector<Value> gearOf(FormulaContext& c) {
-  return {c.cell(kHob, "C5"), c.cell(kHob, "C6"), c.cell(kHob, "C7"), c.cell(kHob, "C8")};
+  return {c.cell(kHob, gen::kTeethCell), c.cell(kHob, gen::kModuleCell),
+          c.cell(kHob, gen::kPressureAngleCell), c.cell(kHob, gen::kHelixAngleCell)};
 }
 
 std::vector<Value> with(std::vector<Value> first, std::initializer_list<Value> more) {
@@ -58,18 +67,21 @@ std::vector<Value> with(std::vector<Value> first, std::initializer_list<Value> m
 void addHobGenerationFormulas(Formulas& f) {
   // The normal profile-shift coefficient that the thickness specification
   // at cutting means (kind C9, value C10, ball diameter or teeth spanned C12).
-  f.add(kHob, "F10", "=computeShiftByMethod(C5,C6,C7,C8,C10,C12,C9)", [](FormulaContext& c) {
+  f.add(kHob, gen::kProfileShiftCell, "=computeShiftByMethod(C5,C6,C7,C8,C10,C12,C9)", [](FormulaContext& c) {
     return c.call("computeShiftByMethod", with(gearOf(c), {c.cell("C10"), c.cell("C12"), c.cell("C9")}));
   });
   // Recommended hob data: the tool rack of the standard basic rack for the
   // module (profile A of the textbook standard): hob addendum 1.25 mn (the
   // gear's dedendum), tooth thickness half the pitch, whole depth 2.25 mn,
   // tip radius 0.38 mn (the rack's root fillet).
-  f.add(kHob, "F19", "=1.25*C6", [](FormulaContext& c) { return Value::number(1.25 * c.number("C6")); });
-  f.add(kHob, "F20", "=PI()*C6/2",
+  f.add(kHob, gen::kRecommendedAddendumCell, "=1.25*C6",
+        [](FormulaContext& c) { return Value::number(1.25 * c.number("C6")); });
+  f.add(kHob, gen::kRecommendedThicknessCell, "=PI()*C6/2",
         [](FormulaContext& c) { return Value::number(kHostPi * c.number("C6") / 2); });
-  f.add(kHob, "F21", "=2.25*C6", [](FormulaContext& c) { return Value::number(2.25 * c.number("C6")); });
-  f.add(kHob, "F22", "=0.38*C6", [](FormulaContext& c) { return Value::number(0.38 * c.number("C6")); });
+  f.add(kHob, gen::kRecommendedWholeDepthCell, "=2.25*C6",
+        [](FormulaContext& c) { return Value::number(2.25 * c.number("C6")); });
+  f.add(kHob, gen::kRecommendedTipRadiusCell, "=0.38*C6",
+        [](FormulaContext& c) { return Value::number(0.38 * c.number("C6")); });
 }
 
 // The tooth-thickness calculator: the gear of ホブ創成図, one specification
@@ -77,20 +89,20 @@ void addHobGenerationFormulas(Formulas& f) {
 // four kinds. G11 comes first: the other values are measured on its shift.
 void addToothThicknessFormulas(Formulas& f) {
   f.add(
-      kThickness, "G11",
+      kThickness, calc::kNormalShiftCell,
       "=computeShiftByMethod(ホブ創成図!C5,ホブ創成図!C6,ホブ創成図!C7,ホブ創成図!C8,C13,C14,C12)",
       [](FormulaContext& c) {
         return c.call("computeShiftByMethod", with(gearOf(c), {c.cell("C13"), c.cell("C14"), c.cell("C12")}));
       });
   // Transverse coefficient xt = xn cos b.
-  f.add(kThickness, "G12", "=G11*COS(RADIANS(ホブ創成図!C8))", [](FormulaContext& c) {
+  f.add(kThickness, calc::kTransverseShiftCell, "=G11*COS(RADIANS(ホブ創成図!C8))", [](FormulaContext& c) {
     return Value::number(c.number("G11") * vel::cos(radians(c.number(kHob, "C8"))));
   });
   // The ball diameter: the one given for "OBD", else the ball that touches
   // both flanks on the reference circle. In the transverse plane its centre
   // lies at the pressure angle phi = at + pi/(2z) - 2 xn tan(an)/z, and
   // dp = z mn cos(an) (tan phi - tan at).
-  f.add(kThickness, "J13",
+  f.add(kThickness, calc::kBallDiameterCell,
         "=IF(C12=\"OBD\",C14,ホブ創成図!C5*ホブ創成図!C6*COS(RADIANS(ホブ創成図!C7))*(TAN("
         "computeTransversePressureAngle("
         "ホブ創成図!C7,ホブ創成図!C8)+PI()/(2*ホブ創成図!C5)-2*G11*TAN(RADIANS(ホブ創成図!C7))/"
@@ -107,14 +119,14 @@ void addToothThicknessFormulas(Formulas& f) {
               at + hostDivide(kHostPi, 2 * z) - hostDivide(2 * c.number("G11") * vel::tan(an), z);
           return Value::number(z * mn * vel::cos(an) * (vel::tan(phi) - vel::tan(at)));
         });
-  f.add(kThickness, "G13",
+  f.add(kThickness, calc::kOverBallCell,
         "=computeOverBallDiameter(ホブ創成図!C5,ホブ創成図!C6,ホブ創成図!C7,ホブ創成図!C8,J13,G11)",
         [](FormulaContext& c) {
           return c.call("computeOverBallDiameter", with(gearOf(c), {c.cell("J13"), c.cell("G11")}));
         });
   // Teeth spanned: the one given for "ﾏﾀｷﾞ歯厚", else the span function's
   // value (which already holds the half tooth) rounded to a whole tooth.
-  f.add(kThickness, "J15",
+  f.add(kThickness, calc::kSpanTeethCell,
         "=IF(C12=\"ﾏﾀｷﾞ歯厚\",C14,ROUND(computeSpanTeethNumber(ホブ創成図!C5,ホブ創成図!C7,ホブ創成図!C8,G11)"
         ",0))",
         [](FormulaContext& c) {
@@ -123,7 +135,7 @@ void addToothThicknessFormulas(Formulas& f) {
                                  {c.cell(kHob, "C5"), c.cell(kHob, "C7"), c.cell(kHob, "C8"), c.cell("G11")});
           return Value::number(std::round(FormulaContext::numberOf(k)));
         });
-  f.add(kThickness, "G15",
+  f.add(kThickness, calc::kSpanCell,
         "=computeSpanMeasurement(ホブ創成図!C5,ホブ創成図!C6,ホブ創成図!C7,ホブ創成図!C8,J15,G11)",
         [](FormulaContext& c) {
           return c.call("computeSpanMeasurement", with(gearOf(c), {c.cell("J15"), c.cell("G11")}));
@@ -134,13 +146,14 @@ void addToothThicknessFormulas(Formulas& f) {
 // (transverse module C5, transverse pressure angle C6, helix angle C7) in the
 // normal data that ホブ創成図 takes: an = atan(tan at cos b), mn = mt cos b.
 void addShiftDesignFormulas(Formulas& f) {
-  f.add(kShiftDesign, "C12", "=DEGREES(ATAN(TAN(RADIANS(C6))*COS(RADIANS(C7))))", [](FormulaContext& c) {
-    return Value::number(
-        degrees(vel::atan(vel::tan(radians(c.number("C6"))) * vel::cos(radians(c.number("C7"))))));
-  });
-  f.add(kShiftDesign, "C13", "=C5*COS(RADIANS(C7))",
+  f.add(kShiftDesign, design::kPressureAngleCell, "=DEGREES(ATAN(TAN(RADIANS(C6))*COS(RADIANS(C7))))",
+        [](FormulaContext& c) {
+          return Value::number(
+              degrees(vel::atan(vel::tan(radians(c.number("C6"))) * vel::cos(radians(c.number("C7"))))));
+        });
+  f.add(kShiftDesign, design::kModuleCell, "=C5*COS(RADIANS(C7))",
         [](FormulaContext& c) { return Value::number(c.number("C5") * vel::cos(radians(c.number("C7")))); });
-  f.add(kShiftDesign, "C14", "=C7", [](FormulaContext& c) { return c.cell("C7"); });
+  f.add(kShiftDesign, design::kHelixAngleCell, "=C7", [](FormulaContext& c) { return c.cell("C7"); });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "host/model/cell_blocks.h"
 #include "host/model/model.h"
+#include "host/model/sheet_cells.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
 #include "host/runtime/run.h"
@@ -23,7 +24,6 @@ constexpr int kFirstRow = 3;
 constexpr int kG100Column = 4;  // D
 constexpr int kG65Column = 6;   // F
 constexpr const char* kNoCentre = "使用しない";
-constexpr int kMsgOkStop = 16;
 
 constexpr const char* kCancelled = "処理を中止します。";
 
@@ -104,16 +104,15 @@ void requireUsableProgramNumbers(const NcSettings& s) {
     const char* cell;
     const std::string& text;
     double offset;
-  } numbers[] = {
-      {"F4", s.mainProgramNumber, 70000}, {"F5", s.g100ProgramNumber, 0}, {"F6", s.g65ProgramNumber, 7000}};
+  } numbers[] = {{model::cells::nc_output::kMainProgramNumberCell, s.mainProgramNumber, 70000},
+                 {model::cells::nc_output::kG100ProgramNumberCell, s.g100ProgramNumber, 0},
+                 {model::cells::nc_output::kG65ProgramNumberCell, s.g65ProgramNumber, 7000}};
   std::string cells;
   for (const auto& n : numbers)
     if (!isUsableProgramNumber(n.text, n.offset)) cells += (cells.empty() ? "" : "、") + std::string(n.cell);
   if (cells.empty()) return;
-  msgBox(std::string(kAdjustmentSheetName) + " の " + cells + " のプログラム番号（O と数字）が読めません。" +
-             kCrLf + kCancelled,
-         kMsgOkStop);
-  endRun();
+  refuse(std::string(kAdjustmentSheetName) + " の " + cells + " のプログラム番号（O と数字）が読めません。",
+         kCancelled, model::kMsgOkStop);
 }
 
 void writeG100Program() {

@@ -42,7 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMsgOkStop = 16;
 constexpr int kMsgOkExclamation = 48;
 constexpr int kMsgOkInformation = 64;
 constexpr int kBrowseFileSystemOnlyWithEditBox = 17;  // 0x0001 file-system folders + 0x0010 edit box
@@ -232,18 +231,16 @@ std::optional<PreparedFile> prepareColumn(const std::string& sheetName, int16_t 
     for (int row = firstRow; row <= lastRow; ++row) lines.push_back(lineText(cells.at(row, column)));
   }
   if (lines.empty() || !endsProgram(lines.back())) {
-    msgBox(file.name + " のプログラムには終わり（M02、M30 または M99）がありません。" + kCrLf + kCancelled,
-           kMsgOkStop);
-    endRun();
+    refuse(file.name + " のプログラムには終わり（M02、M30 または M99）がありません。", kCancelled,
+           model::kMsgOkStop);
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     auto bytes = toCp932(lines[i]);
     if (!bytes) {
       const std::string cell = model::cellAddress(firstRow + static_cast<int>(i), column);
-      msgBox(file.name + " は作成できません。" + sheetName + " の " + cell +
-                 " に CP932 で書けない文字があります。" + kCrLf + kCancelled,
-             kMsgOkStop);
-      endRun();
+      refuse(file.name + " は作成できません。" + sheetName + " の " + cell +
+                 " に CP932 で書けない文字があります。",
+             kCancelled, model::kMsgOkStop);
     }
     lines[i] = std::move(*bytes);
   }
@@ -267,7 +264,7 @@ void writePrepared(const Value& folder, const PreparedFile& file) {
   const std::string shownPath =
       folderText.empty() ? file.fileName : pathToUtf8(pathFromUtf8(folderText) / pathFromUtf8(file.fileName));
   const auto told = [&](const std::string& reason) {
-    msgBox(file.name + " を作成できませんでした。" + kCrLf + reason + kCrLf + shownPath, kMsgOkStop);
+    msgBox(file.name + " を作成できませんでした。" + kCrLf + reason + kCrLf + shownPath, model::kMsgOkStop);
   };
 
   fs::path target;
@@ -280,7 +277,7 @@ void writePrepared(const Value& folder, const PreparedFile& file) {
     const int answer = msgBox(file.name + " は既に存在します。" + kCrLf + "上書きしますか？",
                               model::kMsgYesNoQuestion, std::string());
     if (answer != model::kAnswerYes) {
-      msgBox(file.name + " の上書きを中止しました。", kMsgOkStop);
+      msgBox(file.name + " の上書きを中止しました。", model::kMsgOkStop);
       return;
     }
     // A program this process may not write stays as it is, as the host's
@@ -309,10 +306,9 @@ void refuseColumnsSharingAFile(const std::string& sheetName, const std::vector<P
         shared = true;
       }
     if (!shared) continue;
-    msgBox(sheetName + " の " + columns + " のプログラムが同じファイル " + files[i].fileName +
-               " になります。" + kCrLf + kCancelled,
-           kMsgOkStop);
-    endRun();
+    refuse(
+        sheetName + " の " + columns + " のプログラムが同じファイル " + files[i].fileName + " になります。",
+        kCancelled, model::kMsgOkStop);
   }
 }
 
@@ -376,9 +372,9 @@ fs::path programFilePath(const Value& folder, const std::string& fileName) {
 
 std::string ncFileContent(const std::vector<std::string>& lines, bool percentAtStart, bool percentAtEnd) {
   std::string out;
-  if (percentAtStart) out += "%\r\n";
+  if (percentAtStart) out += std::string("%") + kCrLf;
   for (const auto& l : lines) out += l + kCrLf;
-  if (percentAtEnd) out += "%\r\n";
+  if (percentAtEnd) out += std::string("%") + kCrLf;
   return out;
 }
 
@@ -390,7 +386,7 @@ void chooseNcOutputFolder() {
   auto shell = model::as<model::ShellApplication>(shellObject, model::ObjectKind::ShellApplication);
   auto folder = shell->browseForFolder(0, kBrowsePrompt, kBrowseFileSystemOnlyWithEditBox, root);
   if (!folder) {
-    msgBox(kCancelled, kMsgOkStop);
+    msgBox(kCancelled, model::kMsgOkStop);
     endRun();
   }
   ncState().outputFolder = Value::text(folder->selfPath());

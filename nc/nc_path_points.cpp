@@ -31,18 +31,17 @@ int16_t countPoints(model::Worksheet& sheet, int column) {
   auto range = sheet.range(*sheet.cells(kFirstPointRow, column), *sheet.cells(kLastPointRow, column));
   const int16_t n = toInt16(application().worksheetFunction().count(*range));
   if (n == 0) {
-    msgBox(std::string("計算されていないパスがあります。") + kCrLf +
-           "必要なパスは全て計算ししてからNCプログラムの作成を実行してください。" + kCrLf +
+    refuse(std::string("計算されていないパスがあります。") + kCrLf +
+               "必要なパスは全て計算ししてからNCプログラムの作成を実行してください。",
            "処理を中止します｡");
-    endRun();
   }
   // The passes stand in one run from row 8, so only a full count can go on
   // below the rows read.
   if (n == kMaxPoints && sheet.cells(kLastPointRow + 1, column)->value().isNumeric()) {
     const std::string max = std::to_string(kMaxPoints);
-    msgBox("加工回数が" + max + "回を超えるパスがあります。" + kCrLf + "NCプログラムに書けるのは1パスにつき" +
-           max + "回までです。" + kCrLf + "処理を中止します｡");
-    endRun();
+    refuse("加工回数が" + max + "回を超えるパスがあります。" + kCrLf + "NCプログラムに書けるのは1パスにつき" +
+               max + "回までです。",
+           "処理を中止します｡");
   }
   return n;
 }

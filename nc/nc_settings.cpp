@@ -7,8 +7,10 @@
 
 #include "host/model/cell_blocks.h"
 #include "host/model/model.h"
+#include "host/model/sheet_cells.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
+#include "singlecutter/single_cutter_inputs.h"
 
 namespace vel::nc {
 
@@ -45,8 +47,14 @@ void initNcModuleArrays() {
 
 namespace {
 
-// Columns C, D, E, G, I of ｼﾝｸﾞﾙｶｯﾀｰ創成図: paths 1 to 5.
-constexpr const char* kSetupColumns[] = {"C", "D", "E", "G", "I"};
+namespace out = model::cells::nc_output;
+namespace set = model::cells::settings;
+namespace setup_column = model::cells::single_cutter_diagram::column;
+namespace setup_row = model::cells::single_cutter_diagram::row;
+
+// The set-up columns of ｼﾝｸﾞﾙｶｯﾀｰ創成図 of paths 1 to 5.
+constexpr int kSetupColumns[] = {setup_column::kFinishing1, setup_column::kFinishing2,
+                                 setup_column::kFinishing3, setup_column::kRough1, setup_column::kRough2};
 
 }  // namespace
 
@@ -58,84 +66,90 @@ void readNcSettings() {
   // Read from the active sheet, C4:O29 at once, and taken in this order: a
   // cell that is no number stops the run there and leaves the values taken
   // before it stored.
-  const model::CellBlock adjustment(*application().activeSheet(), 4, 3, 29, 15);
+  const model::CellBlock adjustment(*application().activeSheet(), out::kSettingsFirstRow,
+                                    out::kSettingsFirstColumn, out::kSettingsLastRow,
+                                    out::kSettingsLastColumn);
   auto activeCell = [&](const char* address) { return adjustment.at(address); };
   auto activeNumber = [&](const char* address) { return toDouble(adjustment.at(address)); };
   auto activeText = [&](const char* address) { return toText(adjustment.at(address)); };
-  s.programTitle = activeText("C27");
-  s.numberOfTeeth = activeNumber("O5");
-  s.outsideDiameter = activeNumber("O10");
-  s.lead = activeNumber("O11");
-  s.zPositionPlus = activeNumber("C7");
-  s.zPositionMinus = activeNumber("C8");
-  s.xAdjustCoefficient = activeNumber("O22");
-  s.yAdjustCoefficient = activeNumber("O23");
-  s.crowningRadiusLeft = activeNumber("G15");
-  s.crowningXAdjustLeft = activeNumber("G16");
-  s.crowningRadiusRight = activeNumber("G17");
-  s.crowningXAdjustRight = activeNumber("G18");
-  s.leadLeft = activeNumber("G19");
-  s.leadCAdjustLeft = activeNumber("G20");
-  s.leadRight = activeNumber("G21");
-  s.leadCAdjustRight = activeNumber("G22");
-  s.pressureAngleAdjustLeft = activeNumber("G25");
-  s.pressureAngleAdjustRight = activeNumber("G26");
-  s.helixAngle = activeNumber("O26");
-  s.cutterDiameter = activeNumber("O16");
-  s.mainProgramNumber = activeText("F4");
-  s.g100ProgramNumber = activeText("F5");
-  s.g65ProgramNumber = activeText("F6");
-  s.uvWordValue = activeNumber("J4");
-  s.hWordValue = activeNumber("J5");
-  s.coolant = activeText("J6");
-  s.centreNumber = activeCell("J7");
-  s.wWordValue = activeNumber("C5");
-  s.g627Value = activeNumber("G29");
+  s.programTitle = activeText(out::kProgramTitleCell);
+  s.numberOfTeeth = activeNumber(out::kTeethCell);
+  s.outsideDiameter = activeNumber(out::kOutsideDiameterCell);
+  s.lead = activeNumber(out::kLeadCell);
+  s.zPositionPlus = activeNumber(out::kZPositionPlusCell);
+  s.zPositionMinus = activeNumber(out::kZPositionMinusCell);
+  s.xAdjustCoefficient = activeNumber(out::kXAdjustCoefficientCell);
+  s.yAdjustCoefficient = activeNumber(out::kYAdjustCoefficientCell);
+  s.crowningRadiusLeft = activeNumber(out::kCrowningRadiusLeftCell);
+  s.crowningXAdjustLeft = activeNumber(out::kCrowningXAdjustLeftCell);
+  s.crowningRadiusRight = activeNumber(out::kCrowningRadiusRightCell);
+  s.crowningXAdjustRight = activeNumber(out::kCrowningXAdjustRightCell);
+  s.leadLeft = activeNumber(out::kLeadLeftCell);
+  s.leadCAdjustLeft = activeNumber(out::kLeadCAdjustLeftCell);
+  s.leadRight = activeNumber(out::kLeadRightCell);
+  s.leadCAdjustRight = activeNumber(out::kLeadCAdjustRightCell);
+  s.pressureAngleAdjustLeft = activeNumber(out::kPressureAngleAdjustLeftCell);
+  s.pressureAngleAdjustRight = activeNumber(out::kPressureAngleAdjustRightCell);
+  s.helixAngle = activeNumber(out::kHelixAngleCell);
+  s.cutterDiameter = activeNumber(out::kCutterDiameterCell);
+  s.mainProgramNumber = activeText(out::kMainProgramNumberCell);
+  s.g100ProgramNumber = activeText(out::kG100ProgramNumberCell);
+  s.g65ProgramNumber = activeText(out::kG65ProgramNumberCell);
+  s.uvWordValue = activeNumber(out::kUvWordCell);
+  s.hWordValue = activeNumber(out::kHWordCell);
+  s.coolant = activeText(out::kCoolantCell);
+  s.centreNumber = activeCell(out::kCentreNumberCell);
+  s.wWordValue = activeNumber(out::kWWordCell);
+  s.g627Value = activeNumber(out::kG627Cell);
 
   // 設定 C4:L40 and ｼﾝｸﾞﾙｶｯﾀｰ創成図 C4:I25 are read at once too.
-  const model::CellBlock settings(*sheetNamed(kSettingsSheetName), 4, 3, 40, 12);
+  const model::CellBlock settings(*sheetNamed(kSettingsSheetName), set::kNcBlockFirstRow,
+                                  set::kNcBlockFirstColumn, set::kNcBlockLastRow, set::kNcBlockLastColumn);
   for (int k = 1; k <= kMaxPaths; ++k)
-    st.sheetPathNames[k] = toText(settings.at("C" + std::to_string(k + 3)));
-  st.callWords.g4 = callWordOf(toText(settings.at("G4")));
-  st.callWords.g5 = callWordOf(toText(settings.at("G5")));
-  st.callWords.g6 = callWordOf(toText(settings.at("G6")));
-  st.callWords.g7 = callWordOf(toText(settings.at("G7")));
-  st.callWords.g8 = callWordOf(toText(settings.at("G8")));
-  st.callWords.g12 = callWordOf(toText(settings.at("G12")));
+    st.sheetPathNames[k] = toText(settings.at(set::kPathNameFirstRow + k - 1, set::kPathNameColumn));
+  st.callWords.g4 = callWordOf(toText(settings.at(set::kCallWordG4Cell)));
+  st.callWords.g5 = callWordOf(toText(settings.at(set::kCallWordG5Cell)));
+  st.callWords.g6 = callWordOf(toText(settings.at(set::kCallWordG6Cell)));
+  st.callWords.g7 = callWordOf(toText(settings.at(set::kCallWordG7Cell)));
+  st.callWords.g8 = callWordOf(toText(settings.at(set::kCallWordG8Cell)));
+  st.callWords.g12 = callWordOf(toText(settings.at(set::kCallWordG12Cell)));
   for (int k = 0; k < kMacroNameCount; ++k)
-    st.macroNames[k] = toText(settings.at("L" + std::to_string(k + 5)));
+    st.macroNames[k] = toText(settings.at(set::kMacroNameFirstRow + k, set::kMacroNameColumn));
 
   // The used paths sorted by processing order.
   st.pathCount = 0;
-  const model::CellBlock setup(*sheetNamed(kSetupSheetName), 4, 3, 25, 9);
+  // ｼﾝｸﾞﾙｶｯﾀｰ創成図 C4:I25: the processing order down to the chamfer switch.
+  const model::CellBlock setup(*sheetNamed(kSetupSheetName), setup_row::kProcessOrder,
+                               setup_column::kFinishing1, setup_row::kChamferSwitch, setup_column::kRough2);
+  constexpr int kSemiTop = setup_column::kFinishing1;  // path 1's column
   for (int order = 1; order <= kMaxPaths; ++order) {
     for (int col = 0; col < 5; ++col) {
-      const std::string c = kSetupColumns[col];
-      const auto v = comparableNumber(setup.at(c + "4"));
+      const int c = kSetupColumns[col];
+      const auto v = comparableNumber(setup.at(setup_row::kProcessOrder, c));
       if (!v || *v != order) continue;
       const int k = ++st.pathCount;
       st.pathNumber[k] = static_cast<int16_t>(col + 1);
       st.pathName[k] = st.sheetPathNames[col + 1];
-      st.pathSpindleSpeed[k] = toDouble(setup.at(c + "5"));
-      st.pathFeed[k] = toDouble(setup.at(c + "6"));
+      st.pathSpindleSpeed[k] = toDouble(setup.at(setup_row::kSpindleSpeed, c));
+      st.pathFeed[k] = toDouble(setup.at(setup_row::kFeed, c));
       if (col == 0) {
-        st.semiTopSpeed = toDouble(setup.at("C5"));
-        st.semiTopFeed = toDouble(setup.at("C6"));
+        st.semiTopSpeed = toDouble(setup.at(setup_row::kSpindleSpeed, kSemiTop));
+        st.semiTopFeed = toDouble(setup.at(setup_row::kFeed, kSemiTop));
       }
     }
   }
 
   st.semiTopEnabled = true;
-  const auto c4 = comparableNumber(setup.at("C4"));
-  if (c4 && *c4 < 1) st.semiTopEnabled = false;
-  const Value c25 = setup.at("C25");
-  if (!(c25.isText() && c25.rawText() == "あり")) st.semiTopEnabled = false;
+  const auto order = comparableNumber(setup.at(setup_row::kProcessOrder, kSemiTop));
+  if (order && *order < 1) st.semiTopEnabled = false;
+  const Value chamfer = setup.at(setup_row::kChamferSwitch, kSemiTop);
+  if (!(chamfer.isText() && chamfer.rawText() == singlecutter::kSwitchOn)) st.semiTopEnabled = false;
   // C4 can switch the semi-top section on without path 1 being taken (a
   // value such as 1.5 or 7); its speed and feed must then still be C5 and C6,
   // not what an earlier run left.
   if (st.semiTopEnabled) {
-    st.semiTopSpeed = toDouble(setup.at("C5"));
-    st.semiTopFeed = toDouble(setup.at("C6"));
+    st.semiTopSpeed = toDouble(setup.at(setup_row::kSpindleSpeed, kSemiTop));
+    st.semiTopFeed = toDouble(setup.at(setup_row::kFeed, kSemiTop));
   }
 }
 
@@ -150,11 +164,9 @@ void confirmProfileBiasCorrection() {
     st.profileBiasCorrectionOn = true;
     return;
   }
-  constexpr int kOkCritical = 16;
-  msgBox(std::string("処理を中止します。") + kCrLf +
-             "「歯形&ﾊﾞｲｱｽ修正」のシートに修正量を入力後、再度執行して下さい",
-         kOkCritical);
-  endRun();
+  refuse("処理を中止します。",
+         "「" + std::string(kCorrectionSheetName) + "」のシートに修正量を入力後、再度執行して下さい",
+         model::kMsgOkStop);
 }
 
 void readProfileBiasCorrections() {
@@ -165,10 +177,11 @@ void readProfileBiasCorrections() {
   st.rightFlankCorrections.assign(n + 1, 0.0);
   if (n < 1) return;
   // H and I from row 6, one row per point, read at once.
-  const model::CellBlock amounts(*sheet, 6, 8, n + 5, 9);
+  constexpr int kFirstRow = 6, kLeftFlankColumn = 8, kRightFlankColumn = 9;
+  const model::CellBlock amounts(*sheet, kFirstRow, kLeftFlankColumn, kFirstRow + n - 1, kRightFlankColumn);
   for (int i = 1; i <= n; ++i) {
-    st.leftFlankCorrections[i] = toDouble(amounts.at(i + 5, 8));
-    st.rightFlankCorrections[i] = toDouble(amounts.at(i + 5, 9));
+    st.leftFlankCorrections[i] = toDouble(amounts.at(kFirstRow + i - 1, kLeftFlankColumn));
+    st.rightFlankCorrections[i] = toDouble(amounts.at(kFirstRow + i - 1, kRightFlankColumn));
   }
 }
 

@@ -23,13 +23,13 @@
 namespace vel::nc {
 
 // Sheets the generator reads and writes.
-inline constexpr const char* kAdjustmentSheetName = "調整&NCプログラム出力";
+inline constexpr const char* kAdjustmentSheetName = model::sheet::kNcOutput.name;
 inline constexpr int kAdjustmentSheetType = model::sheet::kNcOutput.documentType;
-inline constexpr const char* kSettingsSheetName = "設定";
+inline constexpr const char* kSettingsSheetName = model::sheet::kSettings.name;
 inline constexpr const char* kSetupSheetName = model::sheet::kSingleCutterDiagram.name;
-inline constexpr const char* kCoordinateSheetName = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
-inline constexpr const char* kCorrectionSheetName = "歯形&ﾊﾞｲｱｽ修正";
-inline constexpr const char* kProgramSheetName = "NCﾌﾟﾛｸﾞﾗﾑ";
+inline constexpr const char* kCoordinateSheetName = model::sheet::kMachiningCoordinates.name;
+inline constexpr const char* kCorrectionSheetName = model::sheet::kProfileCorrection.name;
+inline constexpr const char* kProgramSheetName = model::sheet::kNcProgram.name;
 
 inline constexpr int kMacroNameCount = 36;   // names 0 to 35
 inline constexpr int kMaxPaths = 5;          // path table entries 1 to 5

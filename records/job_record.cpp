@@ -39,8 +39,8 @@ std::vector<std::string> columnRun(const std::string& column, int first, int las
 std::vector<JoinedField> makeJoinedFields() {
   std::vector<std::string> hob = columnRun("C", 9, 14);
   for (const auto& c : columnRun("C", 17, 29)) hob.push_back(c);
-  hob.push_back("S17");
-  hob.push_back("S18");
+  hob.push_back(model::cells::hob_generation::kReferenceCircle1Cell);
+  hob.push_back(model::cells::hob_generation::kReferenceCircle2Cell);
   const std::vector<int>& rows = pathColumnRows();
   return {
       {"HobGeneration", &JobRecord::HobGeneration, kHobGenerationSheetType, hob, false},

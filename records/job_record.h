@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/value.h"
 
@@ -30,15 +31,17 @@ inline constexpr const char* kHeaderTextCells[5] = {"C5", "C6", "C7", "C8", "C9"
 inline constexpr const char* kHeaderTextColumns[5] = {"productionNum", "customerName", "partName", "partNum",
                                                       "comment"};
 // Z, Mn, Pa, Beta on ホブ創成図.
-inline constexpr const char* kGearDataCells[4] = {"C5", "C6", "C7", "C8"};
+inline constexpr const char* kGearDataCells[4] = {
+    model::cells::hob_generation::kTeethCell, model::cells::hob_generation::kModuleCell,
+    model::cells::hob_generation::kPressureAngleCell, model::cells::hob_generation::kHelixAngleCell};
 inline constexpr const char* kGearDataColumns[4] = {"Z", "Mn", "Pa", "Beta"};
-inline constexpr const char* kToolNameCell = "M2";  // on ｼﾝｸﾞﾙｶｯﾀｰ創成図
+inline constexpr const char* kToolNameCell = model::cells::single_cutter_diagram::kSelectedToolCell;
 // The tool list: names in row 3 of D..N, the six dimensions in rows 4..9.
-inline constexpr int kToolFirstColumn = 4;
-inline constexpr int kToolLastColumn = 14;
-inline constexpr int kToolNameRow = 3;
-inline constexpr int kToolFirstSpecRow = 4;
-inline constexpr int kToolSpecCount = 6;
+inline constexpr int kToolFirstColumn = model::cells::tool_list::kFirstColumn;
+inline constexpr int kToolLastColumn = model::cells::tool_list::kLastColumn;
+inline constexpr int kToolNameRow = model::cells::tool_list::kNameRow;
+inline constexpr int kToolFirstSpecRow = model::cells::tool_list::kTipRadiusRow;
+inline constexpr int kToolSpecCount = model::cells::tool_list::kDimensionCount;
 
 // The stored row of one job.
 inline constexpr const char* kSelectRecordById = "SELECT * FROM ALL_DATA WHERE ID = ?";

@@ -5,6 +5,8 @@
 
 #include "gear/gear_formulas.h"
 #include "hob/generation_sheet.h"
+#include "host/model/sheet_cells.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "singlecutter/run_commands.h"
@@ -90,7 +92,7 @@ RoughPassPlacement computeRoughPasses(const RoughPassInputs& in, const RoundUpWh
 
 namespace {
 
-constexpr const char* kSettingsSheet = "設定";
+constexpr const char* kSettingsSheet = model::sheet::kSettings.name;
 constexpr const char* kInputBoxes[] = {"TextBox1", "TextBox2", "TextBox3", "TextBox4"};
 constexpr const char* kDistributionBox = "ComboBox1";
 
@@ -115,7 +117,7 @@ void RoughPassPlacementDialog::queryClose() {
   auto values = std::make_shared<Array2D>(1, 5, 1, 1);
   for (int i = 0; i < 4; ++i) values->at(1 + i, 1) = control(kInputBoxes[i]).value();
   values->at(5, 1) = control(kDistributionBox).value();
-  settings->range("P3:P7")->setValue(Value::array(values));
+  settings->range(model::cells::settings::kRoughPassSettingCells)->setValue(Value::array(values));
   settings->protect();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gear/gear_formulas.h"
+#include "host/model/sheet_cells.h"
 #include "host/runtime/convert.h"
 #include "singlecutter/rough_pass_dialog.h"
 #include "singlecutter/single_cutter_inputs.h"
@@ -267,8 +268,9 @@ void onSingleCutterDiagramSheetChange(model::Range& target) {
   auto setup = documentSheet(kSetupSheet);
   app.setEnableEvents(false);
   setup->unprotect();
-  if (isIntersecting(target, *setup->range("C4:J4"))) offerOrderNumbers(*setup, freeOrderNumbers(*setup));
-  auto switches = setup->range("C32:E32");
+  if (isIntersecting(target, *setup->range(model::cells::single_cutter_diagram::kProcessOrderCells)))
+    offerOrderNumbers(*setup, freeOrderNumbers(*setup));
+  auto switches = setup->range(model::cells::single_cutter_diagram::kConvertGearSwitchCells);
   if (auto changed = app.intersect(target, *switches)) {
     // The changed cell's value, not the active cell's: after Enter the
     // active cell has usually moved on.

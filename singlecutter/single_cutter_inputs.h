@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/model/model.h"
+#include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/value.h"
 #include "singlecutter/table_rows.h"
@@ -23,61 +24,14 @@ inline constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.document
 inline constexpr const char* kSetupSheetName = model::sheet::kSingleCutterDiagram.name;
 inline constexpr const char* kToolListSheetName = model::sheet::kToolList.name;
 
-// The set-up columns of ｼﾝｸﾞﾙｶｯﾀｰ創成図; the column number is the set-up's
-// identity everywhere. Every column other than the three finishing ones is
-// treated as a rough set-up.
-namespace setup_column {
-inline constexpr int kFinishing1 = 3;  // C
-inline constexpr int kFinishing2 = 4;  // D, passes written in reverse order
-inline constexpr int kFinishing3 = 5;  // E
-inline constexpr int kRough1 = 7;      // G, root offsets in G:H
-inline constexpr int kRough2 = 9;      // I, root offsets in I:J
-}  // namespace setup_column
+// The set-up columns and rows of ｼﾝｸﾞﾙｶｯﾀｰ創成図, the cell that names the
+// selected tool, and the tool list on ｼﾝｸﾞﾙｶｯﾀｰ (host/model/sheet_cells.h).
+namespace setup_column = model::cells::single_cutter_diagram::column;
 bool isFinishingColumn(int column);
-
-// Rows of a set-up column.
-namespace setup_row {
-inline constexpr int kProcessOrder = 4;
-inline constexpr int kProfileShift = 12;
-inline constexpr int kStockAllowance = 13;
-inline constexpr int kStartCount = 15;
-inline constexpr int kGashCount = 16;
-inline constexpr int kComputedTipCount = 17;
-inline constexpr int kComputedRootCount = 18;
-inline constexpr int kManualCountSwitch = 19;
-inline constexpr int kManualTipCount = 20;
-inline constexpr int kManualRootCount = 21;
-inline constexpr int kTipShiftSwitch = 22;
-inline constexpr int kTipShiftAmount = 23;
-inline constexpr int kTipShiftPasses = 24;
-inline constexpr int kChamferSwitch = 25;
-inline constexpr int kChamferDiameter = 26;
-inline constexpr int kChamferAngle = 27;
-inline constexpr int kChamferLength = 28;
-inline constexpr int kTipCorrectionSwitch = 29;
-inline constexpr int kTipCorrectionAngle = 30;
-inline constexpr int kTipCorrectionLength = 31;
-inline constexpr int kConvertGearSwitch = 32;
-inline constexpr int kShiftCorrectionMode = 33;
-}  // namespace setup_row
-// The cell of ｼﾝｸﾞﾙｶｯﾀｰ創成図 that names the selected tool (M2).
-inline constexpr int kSelectedToolRow = 2;
-inline constexpr int kSelectedToolColumn = 13;
-
-// The tool list on ｼﾝｸﾞﾙｶｯﾀｰ: names in row 3, dimensions in rows 4 to 9 of
-// columns D to N.
-namespace tool_table {
-inline constexpr int kFirstColumn = 4;
-inline constexpr int kLastColumn = 14;
-inline constexpr int kNameRow = 3;
-inline constexpr int kTipRadiusRow = 4;
-inline constexpr int kTipWidthRow = 5;
-inline constexpr int kFlankAngleRow = 6;
-inline constexpr int kBladeHeightRow = 7;
-inline constexpr int kBodyWidthRow = 8;
-inline constexpr int kSecondBodyRow = 9;
-inline constexpr int kDimensionCount = 6;
-}  // namespace tool_table
+namespace setup_row = model::cells::single_cutter_diagram::row;
+using model::cells::single_cutter_diagram::kSelectedToolColumn;
+using model::cells::single_cutter_diagram::kSelectedToolRow;
+namespace tool_table = model::cells::tool_list;
 
 // The root-offset lists of the rough set-ups: X in the set-up column, Y in
 // the next, one row per pass from row 13. The calculation looks at rows 13

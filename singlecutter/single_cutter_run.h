@@ -20,9 +20,9 @@ namespace vel::singlecutter {
 inline constexpr int kCoordinateSheet = model::sheet::kMachiningCoordinates.documentType;
 inline constexpr int kToothChartSheet = model::sheet::kToothChart.documentType;
 inline constexpr int kRoughChartSheet = model::sheet::kRoughChart.documentType;
-inline constexpr const char* kCoordinateSheetName = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
-inline constexpr const char* kToothChartSheetName = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
-inline constexpr const char* kRoughChartSheetName = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）";
+inline constexpr const char* kCoordinateSheetName = model::sheet::kMachiningCoordinates.name;
+inline constexpr const char* kToothChartSheetName = model::sheet::kToothChart.name;
+inline constexpr const char* kRoughChartSheetName = model::sheet::kRoughChart.name;
 
 // Every outline the run draws has this many steps per tip arc.
 inline constexpr double kOutlineArcSteps = 30;

@@ -34,7 +34,9 @@ enum class TailRounding { Floor, HalfEven };
 // A correction was asked for and there is no generated tooth to correct
 // against: cutting the passes as computed would say nothing of it.
 [[noreturn]] void refuseMissingProfile() {
-  refuse("ホブ創成図の創成歯形が無いため、工具シフトを修正できません。", "計算を中止します。");
+  refuse(
+      std::string(model::sheet::kHobGeneration.name) + "の創成歯形が無いため、工具シフトを修正できません。",
+      "計算を中止します。");
 }
 
 // The last h points of the generated profile, bottom-up. A sheet without a

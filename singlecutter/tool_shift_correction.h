@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gear/point_list.h"
+#include "host/model/workbook_sheets.h"
 #include "singlecutter/single_cutter_state.h"
 
 namespace vel::singlecutter {
@@ -23,7 +24,7 @@ inline constexpr const char* kShiftCorrectionX = "あり（X方向）";
 inline constexpr const char* kShiftCorrectionC = "あり（C方向）";
 
 // The generated profile on 計算結果（ホブ創成図）: x in AN, y in AO, from row 4.
-inline constexpr const char* kHobResultSheetName = "計算結果（ホブ創成図）";
+inline constexpr const char* kHobResultSheetName = model::sheet::kHobResults.name;
 inline constexpr int kProfileXColumn = 40;  // AN
 inline constexpr int kProfileYColumn = 41;  // AO
 inline constexpr int kProfileFirstRow = 4;

@@ -15,8 +15,7 @@ namespace {
 
 constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
 constexpr const char* kHobGenerationSheetName = model::sheet::kHobGeneration.name;
-constexpr const char* kFlankTablesSheetName = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
-constexpr const char* kBlankRootDiameterCell = "C14";
+constexpr const char* kFlankTablesSheetName = model::sheet::kToothChart.name;
 
 void setAxes(int32_t chart, const ChartWindow& w) {
   hob::setChartAxes(chart, w.yMin, w.yMax, w.xMin, w.xMax);
@@ -89,7 +88,7 @@ void scaleFlankChart2Axes() { scaleFlankChart(2, "AG4:AG10000,AT4:AT10000"); }
 void scaleSingleCutterChartAxes() {
   auto hobSheet = sheetNamed(kHobGenerationSheetName);
   const double da = toDouble(hobSheet->range(hob::generation_sheet::kOutsideDiameterCell)->value());
-  const double df = toDouble(hobSheet->range(kBlankRootDiameterCell)->value());
+  const double df = toDouble(hobSheet->range(hob::generation_sheet::kBlankRootDiameterCell)->value());
   // The same window the single-cutter diagram gets when a job is loaded.
   setAxes(1, hob::singleCutterChartWindow(da, df));
 }
@@ -97,7 +96,7 @@ void scaleSingleCutterChartAxes() {
 void scaleHobGenerationChartAxesToDepth() {
   auto hobSheet = sheetNamed(kHobGenerationSheetName);
   const double da = toDouble(hobSheet->range(hob::generation_sheet::kOutsideDiameterCell)->value());
-  const double df = toDouble(hobSheet->range(kBlankRootDiameterCell)->value());
+  const double df = toDouble(hobSheet->range(hob::generation_sheet::kBlankRootDiameterCell)->value());
   setAxes(1, hobGenerationRootRegionWindow(da, df));
 }
 

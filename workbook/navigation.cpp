@@ -8,6 +8,8 @@
 #include "hob/chart_output.h"
 #include "hob/hob_generation_run.h"
 #include "hob/standard_profile_dialog.h"
+#include "host/model/sheet_cells.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 #include "singlecutter/run_commands.h"
@@ -24,57 +26,50 @@ struct SheetRef {
   int documentType = 0;  // 0: by name
 };
 
-constexpr const char* kHobGenerationName = "ホブ創成図";
-constexpr const char* kSingleCutterDiagramName = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kNcOutputName = "調整&NCプログラム出力";
-constexpr const char* kDeviationName = "各ｽﾞﾚ量の計算";
-constexpr const char* kEnlargedViewName = "拡大確認";
+namespace sheet = model::sheet;
 
-const SheetRef kHobGeneration{kHobGenerationName};
-const SheetRef kSingleCutterDiagram{kSingleCutterDiagramName};
-const SheetRef kMachiningCoordinates{"ｼﾝｸﾞﾙｶｯﾀｰ加工座標"};
-const SheetRef kNcOutput{kNcOutputName};
-const SheetRef kDeviation{kDeviationName};
-const SheetRef kEnlargedView{kEnlargedViewName};
-const SheetRef kHobGenerationObject{kHobGenerationName, 25};
-const SheetRef kEnlargedViewObject{kEnlargedViewName, 3};
-const SheetRef kMachiningCoordinatesObject{"ｼﾝｸﾞﾙｶｯﾀｰ加工座標", 6};
-const SheetRef kShiftDesignObject{"転位設計諸元計算", 28};
-const SheetRef kToothThicknessObject{"歯厚計算", 29};
+// By name, or by its document object.
+constexpr SheetRef byName(const model::WorkbookSheet& s) { return {s.name}; }
+constexpr SheetRef byObject(const model::WorkbookSheet& s) { return {s.name, s.documentType}; }
+
+const SheetRef kHobGeneration = byName(sheet::kHobGeneration);
+const SheetRef kSingleCutterDiagram = byName(sheet::kSingleCutterDiagram);
+const SheetRef kMachiningCoordinates = byName(sheet::kMachiningCoordinates);
+const SheetRef kNcOutput = byName(sheet::kNcOutput);
+const SheetRef kDeviation = byName(sheet::kDeviations);
+const SheetRef kEnlargedView = byName(sheet::kZoomCheck);
+const SheetRef kHobGenerationObject = byObject(sheet::kHobGeneration);
+const SheetRef kEnlargedViewObject = byObject(sheet::kZoomCheck);
+const SheetRef kMachiningCoordinatesObject = byObject(sheet::kMachiningCoordinates);
+const SheetRef kShiftDesignObject = byObject(sheet::kShiftDesign);
+const SheetRef kToothThicknessObject = byObject(sheet::kToothThickness);
 
 // The working sheets, in the order the menu's show-all makes them visible.
 const std::vector<SheetRef> kWorkingSheets = {
-    {kHobGenerationName},
-    {"ｼﾝｸﾞﾙｶｯﾀｰ創成図"},
-    {"ｼﾝｸﾞﾙｶｯﾀｰ加工座標"},
-    {"ｼﾝｸﾞﾙｶｯﾀｰ"},
-    {"拡大確認"},
-    {"加工時間"},
-    {"調整&NCプログラム出力"},
-    {"NCﾌﾟﾛｸﾞﾗﾑ"},
-    {"変更履歴"},
-    {"切削速度・送り量の確認"},
-    {"歯厚計算"},
-    {"転位設計諸元計算"},
-    {"ホブ歯形"},
-    {"設定"},
+    byName(sheet::kHobGeneration),
+    byName(sheet::kSingleCutterDiagram),
+    byName(sheet::kMachiningCoordinates),
+    byName(sheet::kToolList),
+    byName(sheet::kZoomCheck),
+    byName(sheet::kMachiningTime),
+    byName(sheet::kNcOutput),
+    byName(sheet::kNcProgram),
+    byName(sheet::kChangeHistory),
+    byName(sheet::kCuttingSpeedCheck),
+    byName(sheet::kToothThickness),
+    byName(sheet::kShiftDesign),
+    byName(sheet::kHobProfile),
+    byName(sheet::kSettings),
 };
 
 // The result and helper sheets, hidden after the working sheets. The two
 // program sheets are named with an ASCII space and ASCII parentheses, the
 // result sheets with full-width ones.
 const std::vector<SheetRef> kHelperSheets = {
-    {"余分な加工長さ"},
-    {"各ｽﾞﾚ量の計算"},
-    {"計算結果（ホブ創成図）"},
-    {"計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）"},
-    {"計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）"},
-    {"サブプロ"},
-    {"歯スジ加工プログラム (変更)"},
-    {"歯スジ加工プログラム (最新)"},
-    {"ユーティリティ"},
-    {"歯形&ﾊﾞｲｱｽ修正"},
-    {"計算結果（歯形描画）"},
+    byName(sheet::kExtraCuttingLength), byName(sheet::kDeviations),        byName(sheet::kHobResults),
+    byName(sheet::kToothChart),         byName(sheet::kRoughChart),        byName(sheet::kSubprogram),
+    byName(sheet::kLeadProgramChanged), byName(sheet::kLeadProgramLatest), byName(sheet::kUtility),
+    byName(sheet::kProfileCorrection),  byName(sheet::kProfileDrawing),
 };
 
 // Every sheet but the home sheet (the first working sheet), in hiding
@@ -179,14 +174,14 @@ void go(const SheetVisit& v) { go(planVisit(v)); }
 
 // ---- the commands ---------------------------------------------------------
 
-const SheetRef kMachiningTime{"加工時間"};
-const SheetRef kToolList{"ｼﾝｸﾞﾙｶｯﾀｰ"};
-const SheetRef kChangeHistory{"変更履歴"};
-const SheetRef kCuttingConditions{"切削速度・送り量の確認"};
-const SheetRef kSettings{"設定"};
-const SheetRef kToothThickness{"歯厚計算"};
-const SheetRef kShiftDesign{"転位設計諸元計算"};
-const SheetRef kHobProfile{"ホブ歯形"};
+const SheetRef kMachiningTime = byName(sheet::kMachiningTime);
+const SheetRef kToolList = byName(sheet::kToolList);
+const SheetRef kChangeHistory = byName(sheet::kChangeHistory);
+const SheetRef kCuttingConditions = byName(sheet::kCuttingSpeedCheck);
+const SheetRef kSettings = byName(sheet::kSettings);
+const SheetRef kToothThickness = byName(sheet::kToothThickness);
+const SheetRef kShiftDesign = byName(sheet::kShiftDesign);
+const SheetRef kHobProfile = byName(sheet::kHobProfile);
 
 constexpr bool kYes = true, kNo = false;
 const std::vector<SheetRef> kNone;
@@ -267,19 +262,20 @@ void closeShiftDesignSheet() {
 }
 
 void openToothThicknessSheetWithKind() {
-  const std::string kind = toText(lookUp(kHobGenerationObject)->range("C9")->value());
+  const std::string kind =
+      toText(lookUp(kHobGenerationObject)->range(model::cells::hob_generation::kThicknessKindCell)->value());
   const VisitPlan plan = planVisit(kShowToothThickness);
   go(plan);
   // F20 is an unlocked cell of the protected sheet; with the host's events
   // on, the sheet's change handler relabels its inputs inside this write.
-  plan.target->range("F20")->setValue(Value::text(kind));
+  plan.target->range(model::cells::tooth_thickness::kTakeOverKindCell)->setValue(Value::text(kind));
   application().activeSheet()->range("A1")->select();
 }
 
 void openStandardProfileDialog() {
   auto sheet = application().activeSheet();
-  const double mn = toDouble(sheet->range("C6")->value());
-  const double alpha = toDouble(sheet->range("C7")->value());
+  const double mn = toDouble(sheet->range(model::cells::hob_generation::kModuleCell)->value());
+  const double alpha = toDouble(sheet->range(model::cells::hob_generation::kPressureAngleCell)->value());
   hob::showStandardProfileDialog(Value::number(mn), Value::number(alpha));
 }
 

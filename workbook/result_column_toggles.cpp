@@ -1,6 +1,7 @@
 // The curve switches of the hob generation chart. Pairs: see the header.
 #include "workbook/result_column_toggles.h"
 
+#include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/failure.h"
 #include "workbook/sheet_protection.h"
@@ -11,8 +12,10 @@ namespace {
 
 constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
 constexpr int kHobResultsSheet = model::sheet::kHobResults.documentType;
-constexpr const char* kHobResultsSheetName = "計算結果（ホブ創成図）";
+constexpr const char* kHobResultsSheetName = model::sheet::kHobResults.name;
 constexpr const char* kPointTableChart = "グラフ 1";
+
+namespace res = model::cells::hob_results;
 
 constexpr double kShownWidth = 8.22;
 constexpr double kHiddenWidth = 0;
@@ -31,7 +34,7 @@ void setWidth(model::Worksheet& results, const char* address, double width) {
 
 // X:Y, through its row-3 switch; any width but 0 counts as shown.
 void switchXY(model::Worksheet& results) {
-  setWidth(results, "X3:Y3", pairShown(results, "X") ? kHiddenWidth : kShownWidth);
+  setWidth(results, res::kInvoluteSwitchCells, pairShown(results, res::kInvoluteColumn) ? kHiddenWidth : kShownWidth);
 }
 
 void activatePointTableChart() { application().activeSheet()->chartObject(kPointTableChart)->activate(); }
@@ -113,16 +116,16 @@ void toggleHobResultColumnsFG() {
   chartSheet.sheet->unprotect();
   rememberSheetAndUnprotectHobResults();
   auto results = resultColumnToggleState().hobGeneration.hobResultsSheet;
-  if (pairShown(*results, "F")) {
-    setWidth(*results, "F3:G3", kHiddenWidth);
-    setWidth(*results, "V3:W3", kShownWidth);
+  if (pairShown(*results, res::kDiagramColumn)) {
+    setWidth(*results, res::kDiagramSwitchCells, kHiddenWidth);
+    setWidth(*results, res::kGeneratedProfileSwitchCells, kShownWidth);
     activatePointTableChart();
     selectSeriesLine(1)->setForeColorTheme(kDiagramOffThemeColor);
   } else {
-    setWidth(*results, "F3:G3", kShownWidth);
-    setWidth(*results, "V3:W3", kHiddenWidth);
+    setWidth(*results, res::kDiagramSwitchCells, kShownWidth);
+    setWidth(*results, res::kGeneratedProfileSwitchCells, kHiddenWidth);
     // Ten columns: AJ:AK go with the over-ball curves.
-    setWidth(*results, "AB3:AK3", kHiddenWidth);
+    setWidth(*results, res::kOverBallAndNextSwitchCells, kHiddenWidth);
     activatePointTableChart();
     selectSeriesLine(1)->setWeight(kSeriesWeight);
   }
@@ -137,17 +140,17 @@ void toggleHobResultColumnsAB() {
   rememberSheetAndUnprotectHobResults();
   auto& group = resultColumnToggleState().hobGeneration;
   auto results = group.hobResultsSheet;
-  if (pairShown(*results, "AB")) {
-    setWidth(*results, "AB3:AI3", kHiddenWidth);
+  if (pairShown(*results, res::kOverBallColumn)) {
+    setWidth(*results, res::kOverBallSwitchCells, kHiddenWidth);
   } else {
     // With F:G shown the switch below hides the diagram and shows the
     // generated profile, whichever was on before.
-    setWidth(*results, "F3:G3", kShownWidth);
+    setWidth(*results, res::kDiagramSwitchCells, kShownWidth);
     toggleHobResultColumnsFG();
     results->unprotect();
-    setWidth(*results, "AB3:AI3", kShownWidth);
+    setWidth(*results, res::kOverBallSwitchCells, kShownWidth);
     // The over-ball series follow the series of X:Y when it is drawn.
-    const int first = pairShown(*results, "X") ? 9 : 8;
+    const int first = pairShown(*results, res::kInvoluteColumn) ? 9 : 8;
     application().activeSheet()->unprotect();
     activatePointTableChart();
     for (const OverBallStyle& s : kOverBallStyles) {

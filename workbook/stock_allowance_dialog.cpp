@@ -6,6 +6,7 @@
 
 #include "gear/profile_shift.h"
 #include "gear/thickness_kinds.h"
+#include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
@@ -53,14 +54,14 @@ void StockAllowanceDialog::initialize() {
   auto cell = [&sheet](const char* address) { return sheet->range(address)->value(); };
   finishedSpec = std::make_unique<gear::ToothThickness>();
   gear::ToothThickness& s = *finishedSpec;
-  s.NumberOfTeeth = toDouble(cell("C5"));
-  s.NormalModule = toDouble(cell("C6"));
-  s.NormalPressureAngle = toDouble(cell("C7"));
-  s.HelixAngle = toDouble(cell("C8"));
-  s.ThicknessKind = toText(cell("C9"));
+  s.NumberOfTeeth = toDouble(cell(model::cells::hob_generation::kTeethCell));
+  s.NormalModule = toDouble(cell(model::cells::hob_generation::kModuleCell));
+  s.NormalPressureAngle = toDouble(cell(model::cells::hob_generation::kPressureAngleCell));
+  s.HelixAngle = toDouble(cell(model::cells::hob_generation::kHelixAngleCell));
+  s.ThicknessKind = toText(cell(model::cells::hob_generation::kThicknessKindCell));
   // The finished value; the value at cutting in C10 is what this dialog makes.
-  s.ThicknessValue = toDouble(cell("C11"));
-  s.MeasureParameter = toDouble(cell("C12"));
+  s.ThicknessValue = toDouble(cell(model::cells::hob_generation::kFinishedThicknessCell));
+  s.MeasureParameter = toDouble(cell(model::cells::hob_generation::kMeasureParameterCell));
 
   control("OptionButton1").setGroupName("GroupA");
   control("OptionButton2").setGroupName("GroupA");
@@ -199,7 +200,9 @@ void StockAllowanceDialog::applyValueAtCutting() {
   // text of the value box, nor a value typed there.
   computeValueAtCutting(*allowance);
   // C10 is an input cell of the protected sheet, written as it is.
-  documentSheet(kHobGenerationSheet)->range("C10")->setValue(Value::number(valueAtCutting));
+  documentSheet(kHobGenerationSheet)
+      ->range(model::cells::hob_generation::kThicknessValueCell)
+      ->setValue(Value::number(valueAtCutting));
 }
 
 // ---- module state and entries ---------------------------------------------------

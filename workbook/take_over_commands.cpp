@@ -5,6 +5,7 @@
 #include "gear/thickness_kinds.h"
 #include "hob/chart_output.h"
 #include "hob/hob_profile.h"
+#include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -19,6 +20,12 @@ constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
 constexpr int kHobProfileSheet = model::sheet::kHobProfile.documentType;
 constexpr int kShiftDesignSheet = model::sheet::kShiftDesign.documentType;
 constexpr int kToothThicknessSheet = model::sheet::kToothThickness.documentType;
+
+namespace gen = model::cells::hob_generation;
+namespace nco = model::cells::nc_output;
+namespace calc = model::cells::tooth_thickness;
+namespace design = model::cells::shift_design;
+namespace prof = model::cells::hob_profile;
 
 // The largest tip radius the recommendation may give, per unit of module.
 constexpr double kMaxTipRadiusPerModule = 0.3;
@@ -38,10 +45,10 @@ struct CalculatorResult {
 };
 namespace kind = gear::thickness_kind;
 constexpr CalculatorResult kCalculatorResults[] = {
-    {kind::kNormalShift, "G11", nullptr},
-    {kind::kTransverseShift, "G12", nullptr},
-    {kind::kOverBall, "G13", "J13"},
-    {kind::kSpan, "G15", "J15"},
+    {kind::kNormalShift, calc::kNormalShiftCell, nullptr},
+    {kind::kTransverseShift, calc::kTransverseShiftCell, nullptr},
+    {kind::kOverBall, calc::kOverBallCell, calc::kBallDiameterCell},
+    {kind::kSpan, calc::kSpanCell, calc::kSpanTeethCell},
 };
 
 const CalculatorResult* calculatorResult(const std::string& kindText) {
@@ -53,9 +60,9 @@ const CalculatorResult* calculatorResult(const std::string& kindText) {
 // A kind the calculator has no value for. C9 alone would have the next
 // recalculation read the old C10 and C11 as a thickness of that kind.
 [[noreturn]] void refuseKind(const std::string& kindText) {
-  const std::string problem = kindText.empty()
-                                  ? std::string("歯厚入力選択が選ばれていません。")
-                                  : "歯厚入力選択が " + kindText + " のときは、ホブ創成図に取り込めません。";
+  const std::string problem = kindText.empty() ? std::string("歯厚入力選択が選ばれていません。")
+                                               : "歯厚入力選択が " + kindText + " のときは、" +
+                                                     model::sheet::kHobGeneration.name + "に取り込めません。";
   refuse(problem, "処理を中止します。");
 }
 
@@ -65,18 +72,18 @@ const CalculatorResult* calculatorResult(const std::string& kindText) {
 void takeOverCalculatorResult(model::Worksheet& hob, model::Worksheet& calculator) {
   auto& app = application();
   app.setEnableEvents(false);
-  const std::string kindText = toText(valueOf(calculator, "F20"));
+  const std::string kindText = toText(valueOf(calculator, calc::kTakeOverKindCell));
   const CalculatorResult* r = calculatorResult(kindText);
   if (!r) refuseKind(kindText);
-  auto kindCell = hob.range("C9");
+  auto kindCell = hob.range(gen::kThicknessKindCell);
   kindCell->select();
   kindCell->setValue(Value::text(kindText));
   hob.unprotect();
   relabelThicknessBlock(ThicknessBlock::HobGeneration, kindText);
   const Value v = valueOf(calculator, r->valueCell);
-  write(hob, "C10", v);
-  write(hob, "C11", v);
-  if (r->parameterCell) write(hob, "C12", valueOf(calculator, r->parameterCell));
+  write(hob, gen::kThicknessValueCell, v);
+  write(hob, gen::kFinishedThicknessCell, v);
+  if (r->parameterCell) write(hob, gen::kMeasureParameterCell, valueOf(calculator, r->parameterCell));
   calculator.setVisible(model::kSheetHidden);
   app.calculate();
   app.setCalculation(model::kCalculationAutomatic);
@@ -91,51 +98,54 @@ void takeThicknessSpecFromHobGeneration() {
   auto hob = documentSheet(kHobGenerationSheet);
   auto nc = documentSheet(kNcOutputSheet);
   // The value at cutting is the current and the target value alike.
-  write(*nc, "C11", valueOf(*hob, "C9"));
-  write(*nc, "C12", valueOf(*hob, "C10"));
-  write(*nc, "C13", valueOf(*hob, "C10"));
-  write(*nc, "C14", valueOf(*hob, "C12"));
+  write(*nc, nco::kThicknessKindCell, valueOf(*hob, gen::kThicknessKindCell));
+  write(*nc, nco::kCurrentThicknessCell, valueOf(*hob, gen::kThicknessValueCell));
+  write(*nc, nco::kTargetThicknessCell, valueOf(*hob, gen::kThicknessValueCell));
+  write(*nc, nco::kMeasureParameterCell, valueOf(*hob, gen::kMeasureParameterCell));
 }
 
 void takeGearDataFromShiftDesignSheet() {
   auto design = documentSheet(kShiftDesignSheet);
   auto hob = documentSheet(kHobGenerationSheet);
-  const double module = numberOf(*design, "C13");
-  const double pressureAngle = numberOf(*design, "C12");
-  const double helixAngle = numberOf(*design, "C14");
+  const double module = numberOf(*design, design::kModuleCell);
+  const double pressureAngle = numberOf(*design, design::kPressureAngleCell);
+  const double helixAngle = numberOf(*design, design::kHelixAngleCell);
   hob->select();
-  write(*hob, "C6", Value::number(module));
-  write(*hob, "C7", Value::number(pressureAngle));
-  write(*hob, "C8", Value::number(helixAngle));
+  write(*hob, gen::kModuleCell, Value::number(module));
+  write(*hob, gen::kPressureAngleCell, Value::number(pressureAngle));
+  write(*hob, gen::kHelixAngleCell, Value::number(helixAngle));
   design->setVisible(model::kSheetHidden);
   hob->range("A1")->select();
 }
 
 void takeRecommendedHobData() {
   auto hob = documentSheet(kHobGenerationSheet);
-  const double addendum = numberOf(*hob, "F19");
-  const double thickness = numberOf(*hob, "F20");
-  const double wholeDepth = numberOf(*hob, "F21");
-  const double recommendedTipRadius = numberOf(*hob, "F22");
-  const double module = numberOf(*hob, "C6");
+  const double addendum = numberOf(*hob, gen::kRecommendedAddendumCell);
+  const double thickness = numberOf(*hob, gen::kRecommendedThicknessCell);
+  const double wholeDepth = numberOf(*hob, gen::kRecommendedWholeDepthCell);
+  const double recommendedTipRadius = numberOf(*hob, gen::kRecommendedTipRadiusCell);
+  const double module = numberOf(*hob, gen::kModuleCell);
   double tipRadius = recommendedTipRadius;
   if (recommendedTipRadius > kMaxTipRadiusPerModule * module) tipRadius = kMaxTipRadiusPerModule * module;
-  write(*hob, "C19", Value::number(addendum));
-  write(*hob, "C20", Value::number(thickness));
-  write(*hob, "C21", Value::number(wholeDepth));
-  write(*hob, "C22", Value::number(roundDownDigits(tipRadius, 4)));
-  write(*hob, "C23", Value::text(hob::kSwitchOff));
-  write(*hob, "C26", Value::text(hob::kSwitchOff));
+  write(*hob, gen::kAddendumCell, Value::number(addendum));
+  write(*hob, gen::kThicknessCell, Value::number(thickness));
+  write(*hob, gen::kWholeDepthCell, Value::number(wholeDepth));
+  write(*hob, gen::kTipRadiusCell, Value::number(roundDownDigits(tipRadius, 4)));
+  write(*hob, gen::kChamferCell, Value::text(hob::kSwitchOff));
+  write(*hob, gen::kProtuberanceCell, Value::text(hob::kSwitchOff));
   hob->range("A1")->select();
 }
 
 void transferHobToProfileSheet() {
   auto hob = documentSheet(kHobGenerationSheet);
   auto profile = documentSheet(kHobProfileSheet);
-  write(*profile, "D5", valueOf(*hob, "C6"));
-  write(*profile, "D6", valueOf(*hob, "C7"));
+  write(*profile, prof::kModuleCell, valueOf(*hob, gen::kModuleCell));
+  write(*profile, prof::kPressureAngleCell, valueOf(*hob, gen::kPressureAngleCell));
   // D7..D17 hold the hob data block C19..C29 in the same order.
-  for (int i = 0; i < 11; ++i) profile->cells(7 + i, 4)->setValue(hob->cells(19 + i, 3)->value());
+  static_assert(prof::kDataBlockRows == gen::kHobDataRows);
+  for (int i = 0; i < prof::kDataBlockRows; ++i)
+    profile->cells(prof::kDataBlockFirstRow + i, prof::kDataBlockColumn)
+        ->setValue(hob->cells(gen::kHobDataFirstRow + i, gen::kHobDataColumn)->value());
   profile->setVisible(model::kSheetVisible);
   profile->select();
   profile->range("A1")->select();

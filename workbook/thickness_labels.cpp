@@ -5,6 +5,8 @@
 
 #include "gear/thickness_kinds.h"
 #include "hob/chart_output.h"
+#include "host/model/sheet_cells.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 #include "workbook/workbook_events.h"
@@ -26,9 +28,11 @@ struct BlockLayout {
 };
 
 constexpr BlockLayout kLayouts[] = {
-    {5, "C11", 3, false, false},  // 調整&NCプログラム出力
-    {25, "C9", 3, true, false},   // ホブ創成図
-    {29, "C12", 2, false, true},  // 歯厚計算
+    {model::sheet::kNcOutput.documentType, model::cells::nc_output::kThicknessKindCell, 3, false, false},
+    {model::sheet::kHobGeneration.documentType, model::cells::hob_generation::kThicknessKindCell, 3, true,
+     false},
+    {model::sheet::kToothThickness.documentType, model::cells::tooth_thickness::kInputKindCell, 2, false,
+     true},
 };
 
 const BlockLayout& layout(ThicknessBlock block) { return kLayouts[static_cast<std::size_t>(block)]; }

@@ -141,6 +141,7 @@ inline constexpr int kDiagonalDown = 5;
 
 // Message box buttons and answers.
 inline constexpr int kMsgOk = 0;
+inline constexpr int kMsgOkStop = 16;  // OK with the stop sign
 inline constexpr int kMsgYesNoCancelQuestion = 35;
 inline constexpr int kMsgYesNoQuestion = 36;
 inline constexpr int kAnswerOk = 1;

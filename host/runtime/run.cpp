@@ -175,8 +175,8 @@ int msgBox(const std::string& prompt, int buttons, const std::optional<std::stri
   return application().msgBox(prompt, buttons, title);
 }
 
-void refuse(const std::string& problem, const std::string& consequence) {
-  msgBox(problem + kCrLf + consequence);
+void refuse(const std::string& problem, const std::string& consequence, int buttons) {
+  msgBox(problem + kCrLf + consequence, buttons);
   endRun();
 }
 

@@ -186,8 +186,9 @@ std::shared_ptr<model::Worksheet> documentSheet(int type);
 std::shared_ptr<model::Worksheet> sheetNamed(const std::string& name);
 
 // A refusal: the problem and what is therefore stopped, in one message on
-// two lines, then the stop of the whole run.
-[[noreturn]] void refuse(const std::string& problem, const std::string& consequence);
+// two lines (with the given buttons and icon), then the stop of the whole run.
+[[noreturn]] void refuse(const std::string& problem, const std::string& consequence,
+                         int buttons = model::kMsgOk);
 
 // Message box through the host: prompt, buttons, title given or absent.
 int msgBox(const std::string& prompt, int buttons = model::kMsgOk,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/model/workbook_sheets.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "tests/support/failure_notice.h"
@@ -19,7 +20,7 @@ class ChartOutput : public ::testing::Test {
     EXPECT_TRUE(session.user().unexpected().empty());
     session.tearDown();
   }
-  std::shared_ptr<hostsim::Worksheet> hobSheet() { return session.sheet("ホブ創成図"); }
+  std::shared_ptr<hostsim::Worksheet> hobSheet() { return session.sheet(model::sheet::kHobGeneration.name); }
   // Axis bounds of a chart as {min, max, major unit}.
   static std::vector<double> axis(hostsim::ChartObject& c, int type) {
     auto& a = c.chartOf().axisOf(type);
@@ -113,7 +114,7 @@ TEST_F(ChartOutput, HobGenerationChartIsScaledOnItsSheetFromAnotherSheet) {
   hob->put("C5", Value::number(20));
   hob->put("C13", Value::number(44));
   hob->put("S11", Value::number(35));
-  session.sheet("歯厚計算")->select();
+  session.sheet(model::sheet::kToothThickness.name)->select();
 
   session.call("selectAndScaleHobGenerationChart");
   EXPECT_EQ(session.application().active(), hob);
@@ -141,7 +142,7 @@ TEST_F(ChartOutput, SingleCutterChartIsShownSelectedAndScaled) {
   auto hob = hobSheet();
   hob->put("C13", Value::number(44));
   hob->put("C14", Value::number(35));
-  auto diagram = session.sheet("ｼﾝｸﾞﾙｶｯﾀｰ創成図");
+  auto diagram = session.sheet(model::sheet::kSingleCutterDiagram.name);
   diagram->setVisible(model::kSheetHidden);
 
   session.call("selectAndScaleSingleCutterChart");
@@ -186,10 +187,10 @@ TEST_F(ChartOutput, EachPlacementWritesItsBlockOnItsSheet) {
     int col, row, end1, end2;
   };
   const Placement placements[] = {
-      {"writeHobGenerationSheetFooter", "ホブ創成図", 3, 31, 6, 5},
-      {"writeToothThicknessSheetFooter", "歯厚計算", 9, 20, 12, 11},
-      {"writeHobProfileSheetFooter", "ホブ歯形", 13, 27, 17, 15},
-      {"writeShiftDesignSheetFooter", "転位設計諸元計算", 4, 18, 7, 6},
+      {"writeHobGenerationSheetFooter", model::sheet::kHobGeneration.name, 3, 31, 6, 5},
+      {"writeToothThicknessSheetFooter", model::sheet::kToothThickness.name, 9, 20, 12, 11},
+      {"writeHobProfileSheetFooter", model::sheet::kHobProfile.name, 13, 27, 17, 15},
+      {"writeShiftDesignSheetFooter", model::sheet::kShiftDesign.name, 4, 18, 7, 6},
   };
   for (const Placement& p : placements) {
     SCOPED_TRACE(p.entry);
@@ -205,8 +206,8 @@ TEST_F(ChartOutput, FooterSwitchesProtectionOnItsTargetNotOnTheActiveSheet) {
   // both start protected.
   session.log().clear();
   session.call("writeToothThicknessSheetFooter");
-  expectCreditBlock(*session.sheet("歯厚計算"), 9, 20, 12, 11);
-  EXPECT_TRUE(session.log().containing("ホブ創成図").empty());
+  expectCreditBlock(*session.sheet(model::sheet::kToothThickness.name), 9, 20, 12, 11);
+  EXPECT_TRUE(session.log().containing(model::sheet::kHobGeneration.name).empty());
   EXPECT_EQ(session.log().lines().back(), "歯厚計算.Protect");
   // The steps in order: each format step comes after a fresh Unprotect.
   const std::vector<std::string> order = {"歯厚計算.Unprotect",
@@ -223,20 +224,22 @@ TEST_F(ChartOutput, FooterSwitchesProtectionOnItsTargetNotOnTheActiveSheet) {
 }
 
 TEST_F(ChartOutput, FooterEntryTakesTheSheetObject) {
-  auto target = session.sheet("設定");
+  auto target = session.sheet(model::sheet::kSettings.name);
   session.call("writeCreditFooter", {Value::object(target), 2.0, 5.0, 6.0, 4.0});
   expectCreditBlock(*target, 2, 5, 6, 4);
   // Not a sheet: the procedure fails, says so and writes nothing.
   session.log().clear();
   session.user().answer(model::kAnswerOk);
-  EXPECT_TRUE(session.call("writeCreditFooter", {Value::text("設定"), 2.0, 5.0, 6.0, 4.0}).isEmpty());
+  EXPECT_TRUE(
+      session.call("writeCreditFooter", {Value::text(model::sheet::kSettings.name), 2.0, 5.0, 6.0, 4.0})
+          .isEmpty());
   expectOnlyTheFailureNotice();
 }
 
 TEST_F(ChartOutput, SecondLayoutOnANamedSheet) {
-  auto target = session.sheet("歯厚計算");
+  auto target = session.sheet(model::sheet::kToothThickness.name);
   target->select();
-  session.call("writeCreditFooterOnActiveSheet", {Value::text("歯厚計算"), 5.0, 3.0});
+  session.call("writeCreditFooterOnActiveSheet", {Value::text(model::sheet::kToothThickness.name), 5.0, 3.0});
   EXPECT_EQ(target->cell("E3"), Value::text(kCreditLine));
   EXPECT_EQ(target->cell("C4"), Value::text(kCreditLinkLabel));
   EXPECT_EQ(target->cell("D4"), Value::text(kCreditLinkAddress));
@@ -253,9 +256,9 @@ TEST_F(ChartOutput, SecondLayoutOnANamedSheet) {
 
 TEST_F(ChartOutput, SecondLayoutSwitchesProtectionOnTheNamedSheetNotOnTheActiveOne) {
   // 歯厚計算 is written while ホブ創成図 is active; both start protected.
-  auto target = session.sheet("歯厚計算");
+  auto target = session.sheet(model::sheet::kToothThickness.name);
   session.log().clear();
-  session.call("writeCreditFooterOnActiveSheet", {Value::text("歯厚計算"), 5.0, 3.0});
+  session.call("writeCreditFooterOnActiveSheet", {Value::text(model::sheet::kToothThickness.name), 5.0, 3.0});
   EXPECT_EQ(target->cell("E3"), Value::text(kCreditLine));
   EXPECT_EQ(target->cell("C4"), Value::text(kCreditLinkLabel));
   EXPECT_EQ(target->cell("D4"), Value::text(kCreditLinkAddress));
@@ -263,7 +266,7 @@ TEST_F(ChartOutput, SecondLayoutSwitchesProtectionOnTheNamedSheetNotOnTheActiveO
   EXPECT_NE(target->hyperlinkAt(4, 4), nullptr);
   EXPECT_TRUE(target->isProtected());
   EXPECT_TRUE(hobSheet()->isProtected());
-  EXPECT_TRUE(session.log().containing("ホブ創成図").empty());
+  EXPECT_TRUE(session.log().containing(model::sheet::kHobGeneration.name).empty());
   // Each format step comes after a fresh Unprotect of the written sheet.
   const std::vector<std::string> order = {
       "歯厚計算.Unprotect",
@@ -284,10 +287,13 @@ TEST_F(ChartOutput, SecondLayoutSwitchesProtectionOnTheNamedSheetNotOnTheActiveO
 TEST_F(ChartOutput, SecondLayoutLeftOfColumnThreeFailsAtTheLabel) {
   // The label lands in column 0: the host refuses it, the credit line
   // stays written, the failure is told and the sheet is protected again.
-  auto target = session.sheet("歯厚計算");
+  auto target = session.sheet(model::sheet::kToothThickness.name);
   target->select();
   session.user().answer(model::kAnswerOk);
-  EXPECT_TRUE(session.call("writeCreditFooterOnActiveSheet", {Value::text("歯厚計算"), 2.0, 3.0}).isEmpty());
+  EXPECT_TRUE(
+      session
+          .call("writeCreditFooterOnActiveSheet", {Value::text(model::sheet::kToothThickness.name), 2.0, 3.0})
+          .isEmpty());
   EXPECT_EQ(target->cell("B3"), Value::text(kCreditLine));
   EXPECT_TRUE(target->cell("A4").isEmpty());
   ASSERT_EQ(session.user().messageBoxes().size(), 1u);

@@ -7,6 +7,7 @@
 #include "gear/profile_shift.h"
 #include "gear/thickness_kinds.h"
 #include "gear/tooth_thickness.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -19,8 +20,8 @@ namespace {
 using hostsim::Session;
 using testing::workedHob;
 
-constexpr const char* kGen = "ホブ創成図";
-constexpr const char* kRes = "計算結果（ホブ創成図）";
+constexpr const char* kGen = model::sheet::kHobGeneration.name;
+constexpr const char* kRes = model::sheet::kHobResults.name;
 
 gear::ToothThickness workedGear() {
   gear::ToothThickness g;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -19,9 +20,9 @@ namespace {
 
 using hostsim::Session;
 
-constexpr const char* kProfile = "ホブ歯形";
-constexpr const char* kGeneration = "ホブ創成図";
-constexpr const char* kResults = "計算結果（ホブ創成図）";
+constexpr const char* kProfile = model::sheet::kHobProfile.name;
+constexpr const char* kGeneration = model::sheet::kHobGeneration.name;
+constexpr const char* kResults = model::sheet::kHobResults.name;
 
 class HobProfileSheetTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -25,7 +26,7 @@ constexpr const char* kStandard = "標準歯形";
 constexpr const char* kStub = "標準低歯（スタブ）歯形";
 constexpr const char* kPreShaving = "プリシェービング歯形";
 constexpr const char* kPreGrinding = "プリグラインディング歯形";
-constexpr const char* kSheet = "ホブ創成図";
+constexpr const char* kSheet = model::sheet::kHobGeneration.name;
 
 class StandardProfileDialogTest : public ::testing::Test {
  protected:

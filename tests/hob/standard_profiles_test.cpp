@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
@@ -19,7 +20,7 @@ namespace {
 
 using hostsim::ScriptedForm;
 
-constexpr const char* kSheet = "ホブ創成図";
+constexpr const char* kSheet = model::sheet::kHobGeneration.name;
 constexpr double kModule = 4;
 
 struct Profile {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "hostsim/hostsim.h"
 
 namespace vel::hostsim {
@@ -19,8 +20,8 @@ class CallCount : public ::testing::Test {
     resetCallCounts();
   }
   std::shared_ptr<Workbook> wb = makeStandardWorkbook("/tmp/jobs");
-  std::shared_ptr<Worksheet> a = wb->sheet("ホブ創成図");
-  std::shared_ptr<Worksheet> b = wb->sheet("設定");
+  std::shared_ptr<Worksheet> a = wb->sheet(model::sheet::kHobGeneration.name);
+  std::shared_ptr<Worksheet> b = wb->sheet(model::sheet::kSettings.name);
 };
 
 TEST_F(CallCount, CountsTheLibrarysCallsOnly) {

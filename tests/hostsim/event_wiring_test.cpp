@@ -3,6 +3,7 @@
 // while events are on; buttons reach their macros by name.
 #include <gtest/gtest.h>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/failure.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -10,7 +11,7 @@
 namespace vel::hostsim {
 namespace {
 
-constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
+constexpr const char* kSetup = model::sheet::kSingleCutterDiagram.name;
 
 VelEntry libraryEntry(const std::string& name) { return velFindEntry(name.c_str()); }
 
@@ -46,24 +47,25 @@ TEST(EventWiringByName, SheetsWhoseHandlerTheLibraryLacksHaveNone) {
   EXPECT_FALSE(session.sheet(kSetup)->hasChangeHandler());
   Session full(libraryEntry);
   EXPECT_TRUE(full.sheet(kSetup)->hasChangeHandler());
-  const std::pair<const char*, const char*> handlers[] = {{"ホブ創成図", "onHobGenerationSheetChange"},
-                                                          {"調整&NCプログラム出力", "onNcOutputSheetChange"},
-                                                          {"歯厚計算", "onToothThicknessSheetChange"}};
+  const std::pair<const char*, const char*> handlers[] = {
+      {model::sheet::kHobGeneration.name, "onHobGenerationSheetChange"},
+      {model::sheet::kNcOutput.name, "onNcOutputSheetChange"},
+      {model::sheet::kToothThickness.name, "onToothThicknessSheetChange"}};
   for (const auto& [sheet, entry] : handlers)
     EXPECT_EQ(full.sheet(sheet)->hasChangeHandler(), full.hasEntry(entry)) << sheet;
-  EXPECT_FALSE(full.sheet("設定")->hasChangeHandler());
+  EXPECT_FALSE(full.sheet(model::sheet::kSettings.name)->hasChangeHandler());
 }
 
 TEST_F(EventWiring, OpenRunsItsHandlerWhileEventsAreOn) {
   session.application().setEnableEvents(false);
   EXPECT_FALSE(raiseWorkbookOpen(session));
-  EXPECT_EQ(session.application().activeSheet()->name(), "ホブ創成図");
+  EXPECT_EQ(session.application().activeSheet()->name(), model::sheet::kHobGeneration.name);
   session.application().setEnableEvents(true);
   // The template names no records database (R7 is empty): the list refresh
   // of the open handler says so.
   session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
   EXPECT_TRUE(raiseWorkbookOpen(session));
-  EXPECT_EQ(session.application().activeSheet()->name(), "データベース");
+  EXPECT_EQ(session.application().activeSheet()->name(), model::sheet::kDatabase.name);
   ASSERT_EQ(session.user().messageBoxes().size(), 2u);
   EXPECT_EQ(session.user().messageBoxes()[0].prompt, "エラーが発生しました砂森へ不具合内容を連絡してください");
 }
@@ -102,7 +104,7 @@ TEST_F(EventWiring, ButtonsReachTheirMacrosWhateverTheEventsSwitch) {
   }
   EXPECT_EQ(macroEntry(session, "noSuchMacro"), std::nullopt);
   EXPECT_THROW(runMacro(session, "noSuchMacro"), Failure);
-  EXPECT_EQ(buttonEntry(session, "ホブ創成図", "CommandButton_obdOnOff"),
+  EXPECT_EQ(buttonEntry(session, model::sheet::kHobGeneration.name, "CommandButton_obdOnOff"),
             macroEntry(session, "toggleHobResultColumnsAB"));
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/failure.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -14,9 +15,9 @@
 namespace vel::hostsim {
 namespace {
 
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kThickness = "歯厚計算";
-constexpr const char* kShiftDesign = "転位設計諸元計算";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kThickness = model::sheet::kToothThickness.name;
+constexpr const char* kShiftDesign = model::sheet::kShiftDesign.name;
 constexpr double kPi = std::numbers::pi;
 
 // Textbook geometry of a helical gear (normal system), written from the
@@ -244,11 +245,11 @@ TEST_F(WorkbookFormulas, RoughSetupOfAShiftedGearIsPlacedAtTheGeneratedRoot) {
   const double df = gear.rootDiameter(hk, xn);
   EXPECT_NEAR(cellNumber(kHob, "S11"), df, 1e-9);
 
-  auto tools = session.sheet("ｼﾝｸﾞﾙｶｯﾀｰ");
+  auto tools = session.sheet(model::sheet::kToolList.name);
   tools->put(3, 4, Value::text("T1"));
   const double toolRows[] = {0.5, 0, 20, 5, 30, 10};
   for (int i = 0; i < 6; ++i) tools->put(4 + i, 4, toolRows[i]);
-  auto setup = session.sheet("ｼﾝｸﾞﾙｶｯﾀｰ創成図");
+  auto setup = session.sheet(model::sheet::kSingleCutterDiagram.name);
   setup->put("M2", Value::text("T1"));
   setup->put("G13", 0.0);  // one pass on the root, on the tooth space's centre line
   setup->put("H13", 0.0);
@@ -256,7 +257,7 @@ TEST_F(WorkbookFormulas, RoughSetupOfAShiftedGearIsPlacedAtTheGeneratedRoot) {
 
   EXPECT_TRUE(session.user().messageBoxes().empty());
   // Orientation 90: the pass radius is the machining X, negated.
-  EXPECT_NEAR(cellNumber("ｼﾝｸﾞﾙｶｯﾀｰ加工座標", "AB8"), -df / 2, 1e-9);
+  EXPECT_NEAR(cellNumber(model::sheet::kMachiningCoordinates.name, "AB8"), -df / 2, 1e-9);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "tests/support/temp_folder.h"
@@ -15,8 +16,8 @@
 namespace vel::hostsim {
 namespace {
 
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kSettings = "設定";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kSettings = model::sheet::kSettings.name;
 
 // Writes its text argument to the debug output, as the library does.
 void VEL_CALL writeDebug(VelArg* result, VelArg* args, int32_t argCount) {
@@ -153,7 +154,7 @@ TEST_F(Job, OpensTheWorkbookAndPressesMacrosByName) {
   const auto opened = run("answer 1\nanswer 1\nopen\n");
   EXPECT_EQ(opened.status, 0) << opened.err;
   EXPECT_EQ(opened.out.substr(0, 7), "opened\n");
-  EXPECT_EQ(session.application().activeSheet()->name(), "データベース");
+  EXPECT_EQ(session.application().activeSheet()->name(), model::sheet::kDatabase.name);
 
   // A button's macro runs with the events off; the recovery macro of a
   // sheet's own code switches them back on.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/entry/entry.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/run.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -24,13 +25,14 @@ class OnWorkbook : public ::testing::Test {
 };
 
 TEST_F(OnWorkbook, FindLastFilledRow) {
-  auto sheet = session.sheet("ｼﾝｸﾞﾙｶｯﾀｰ創成図");
+  auto sheet = session.sheet(model::sheet::kSingleCutterDiagram.name);
   sheet->put("G13", Value::number(1));
   sheet->put("H14", Value::number(2));  // one filled cell of the block counts
   sheet->put("G15", Value::text("x"));
   sheet->put("G17", Value::number(4));  // below a gap: not reached
   const auto call = [&](double start, double col, double n) {
-    return session.call("findLastFilledRow", {Value::text("ｼﾝｸﾞﾙｶｯﾀｰ創成図"), start, col, n});
+    return session.call("findLastFilledRow",
+                        {Value::text(model::sheet::kSingleCutterDiagram.name), start, col, n});
   };
   EXPECT_EQ(call(13, 7, 2), Value::integer(15));
   EXPECT_EQ(call(13, 7, 1), Value::integer(13));  // H14 is outside the block
@@ -49,7 +51,7 @@ Value stopInHandler(entry::Args&) {
 
 // A run that writes a cell of a sheet whose change handler stops the run.
 Value writeThenGoOn(entry::Args&) {
-  auto sheet = documentSheet(25);
+  auto sheet = documentSheet(model::sheet::kHobGeneration.documentType);
   sheet->range("S17")->setValue(Value::number(40));
   outerWentOn = true;
   return Value::number(1);
@@ -58,7 +60,7 @@ Value writeThenGoOn(entry::Args&) {
 TEST_F(OnWorkbook, AChangeHandlerThatStopsTheRunStopsTheOuterRun) {
   handlerRuns = 0;
   outerWentOn = false;
-  session.sheet("ホブ創成図")->setChangeHandler([](std::shared_ptr<model::Range>) {
+  session.sheet(model::sheet::kHobGeneration.name)->setChangeHandler([](std::shared_ptr<model::Range>) {
     entry::Args none({});
     entry::guarded(entry::Kind::EventHandler, &stopInHandler, none);
   });
@@ -67,7 +69,8 @@ TEST_F(OnWorkbook, AChangeHandlerThatStopsTheRunStopsTheOuterRun) {
   EXPECT_EQ(entry::guarded(entry::Kind::Function, &writeThenGoOn, none), Value());
   EXPECT_EQ(handlerRuns, 1);
   EXPECT_FALSE(outerWentOn);
-  EXPECT_EQ(session.sheet("ホブ創成図")->cell("S17"), Value::number(40));  // written cells stay written
+  EXPECT_EQ(session.sheet(model::sheet::kHobGeneration.name)->cell("S17"),
+            Value::number(40));  // written cells stay written
   EXPECT_FALSE(runState().stopRequested);
 
   // With events off the write runs no handler and the run goes on.
@@ -77,11 +80,11 @@ TEST_F(OnWorkbook, AChangeHandlerThatStopsTheRunStopsTheOuterRun) {
 }
 
 TEST_F(OnWorkbook, DocumentObjectsOutsideTheTableAreIgnored) {
-  auto sheet = session.sheet("NCﾌﾟﾛｸﾞﾗﾑ");
+  auto sheet = session.sheet(model::sheet::kNcProgram.name);
   session.call("registerDocumentObject", {Value::number(4), Value::object(sheet)});
   EXPECT_THROW(documentSheet(4), Failure);
-  EXPECT_NO_THROW(documentSheet(25));
-  EXPECT_EQ(documentSheet(26)->name(), "計算結果（ホブ創成図）");
+  EXPECT_NO_THROW(documentSheet(model::sheet::kHobGeneration.documentType));
+  EXPECT_EQ(documentSheet(model::sheet::kHobResults.documentType)->name(), model::sheet::kHobResults.name);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The scripted user, dialogs and a session bound to the library in-process.
 #include <gtest/gtest.h>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 #include "hostsim/hostsim.h"
@@ -150,9 +151,10 @@ TEST_F(InProcess, BindsTheWorkbookAndCallsEntries) {
   using vel::testing::isStandInObject;
   EXPECT_TRUE(isStandInObject(binding().workbook.get(), session.sharedWorkbook()));
   EXPECT_TRUE(isStandInObject(&vel::application(), session.workbook().sharedApp()));
-  EXPECT_TRUE(isStandInObject(documentSheet(25).get(), session.sheet("ホブ創成図")));
-  EXPECT_EQ(documentSheet(33)->name(), "データベース");
-  EXPECT_EQ(sheetNamed("設定")->name(), "設定");
+  EXPECT_TRUE(isStandInObject(documentSheet(model::sheet::kHobGeneration.documentType).get(),
+                              session.sheet(model::sheet::kHobGeneration.name)));
+  EXPECT_EQ(documentSheet(model::sheet::kDatabase.documentType)->name(), model::sheet::kDatabase.name);
+  EXPECT_EQ(sheetNamed(model::sheet::kSettings.name)->name(), model::sheet::kSettings.name);
   // A name the workbook lacks fails as the host's Sheets(name) does, also
   // through a worksheet function that takes a sheet name.
   EXPECT_THROW(sheetNamed("無いシート"), Failure);
@@ -191,10 +193,10 @@ TEST_F(InProcess, BindsTheWorkbookAndCallsEntries) {
 
 TEST_F(InProcess, ChangeHandlerEntriesGetTheWrittenRange) {
   session.bind();
-  session.setChangeHandler("ホブ創成図", "onTestSheetChange");
-  auto hob = session.sheet("ホブ創成図");
+  session.setChangeHandler(model::sheet::kHobGeneration.name, "onTestSheetChange");
+  auto hob = session.sheet(model::sheet::kHobGeneration.name);
   hob->range("C9")->setValue("OBD");
-  session.enter("ホブ創成図", "C10", 1.25);
+  session.enter(model::sheet::kHobGeneration.name, "C10", 1.25);
   EXPECT_EQ(session.application().activeCell()->address(), "$C$10");
   session.application().setEnableEvents(false);
   hob->range("C9")->setValue("ﾏﾀｷﾞ歯厚");
@@ -204,7 +206,7 @@ TEST_F(InProcess, ChangeHandlerEntriesGetTheWrittenRange) {
             (std::vector<std::string>{"ホブ創成図!$C$9", "ホブ創成図!$C$10", "ホブ創成図!$C$10:$C$11"}));
 
   // A handler naming no entry makes the write fail after the cells changed.
-  session.setChangeHandler("ホブ創成図", "noSuchHandler");
+  session.setChangeHandler(model::sheet::kHobGeneration.name, "noSuchHandler");
   EXPECT_THROW(hob->range("C9")->setValue("OBD"), Failure);
   EXPECT_EQ(hob->cell("C9"), Value::text("OBD"));
 }

@@ -3,14 +3,15 @@
 
 #include <functional>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 
 namespace vel::hostsim {
 namespace {
 
-const char* const kHob = "ホブ創成図";
-const char* const kHobResults = "計算結果（ホブ創成図）";
+const char* const kHob = model::sheet::kHobGeneration.name;
+const char* const kHobResults = model::sheet::kHobResults.name;
 
 void expectHostFailure(const std::function<void()>& fn, const char* what) {
   try {
@@ -50,10 +51,10 @@ TEST_F(HostWorkbook, TemplateHasTheTypedSheetsChartsAndStartState) {
   EXPECT_FALSE(hob->isLocked(5, 3));
   EXPECT_FALSE(hob->isLocked(18, 19));
   EXPECT_TRUE(hob->isLocked(15, 3));
-  EXPECT_FALSE(wb->sheet("ｼﾝｸﾞﾙｶｯﾀｰ創成図")->isLocked(2, 13));
+  EXPECT_FALSE(wb->sheet(model::sheet::kSingleCutterDiagram.name)->isLocked(2, 13));
   EXPECT_EQ(hob->chartObject(1)->name(), "グラフ 2");
   EXPECT_TRUE(model::sameObject(hob->chartObject("グラフ 1").get(), hob->chartObject(2).get()));
-  EXPECT_TRUE(wb->sheet("データベース")->protectOptions().allowSorting);
+  EXPECT_TRUE(wb->sheet(model::sheet::kDatabase.name)->protectOptions().allowSorting);
   EXPECT_TRUE(app.log().lines().empty());
 }
 
@@ -177,7 +178,7 @@ TEST_F(HostWorkbook, ProtectionRefusesLockedWritesAndFormatting) {
 }
 
 TEST_F(HostWorkbook, ProtectOptionsAreReplacedAndAllowWhatTheySay) {
-  auto db = wb->sheet("データベース");
+  auto db = wb->sheet(model::sheet::kDatabase.name);
   db->range("B14")->setValue(1.0);  // unlocked table row
   db->range("B30")->setRowHeight(13.5);
   db->protect();
@@ -215,7 +216,7 @@ TEST_F(HostWorkbook, CellsAndOffsetsOffTheSheetFail) {
 }
 
 TEST_F(HostWorkbook, EndUpFindsTheLowestFilledCellOrRowOne) {
-  auto nc = wb->sheet("NCﾌﾟﾛｸﾞﾗﾑ");
+  auto nc = wb->sheet(model::sheet::kNcProgram.name);
   nc->unprotect();
   nc->put("B3", "O1000");
   nc->put("B7", "M30");
@@ -238,7 +239,7 @@ TEST_F(HostWorkbook, IntersectMeetsAreasOfOneSheetOnly) {
 }
 
 TEST_F(HostWorkbook, WorksheetFunctionsCountAndBoundOnlyNumbers) {
-  auto s = wb->sheet("計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）");
+  auto s = wb->sheet(model::sheet::kToothChart.name);
   s->put("AG4", -3.5);
   s->put("AG6", "text");
   s->put("AT5", -7.25);
@@ -295,7 +296,7 @@ TEST_F(HostWorkbook, TransposeSwapsIntoAOneBasedArray) {
 TEST_F(HostWorkbook, SelectingAHiddenSheetFailsAndHidingMovesTheActiveSheet) {
   expectHostFailure([&] { results->select(); }, "Select of a hidden sheet");
   EXPECT_EQ(app.active(), hob);
-  auto scd = wb->sheet("ｼﾝｸﾞﾙｶｯﾀｰ創成図");
+  auto scd = wb->sheet(model::sheet::kSingleCutterDiagram.name);
   scd->select();
   EXPECT_TRUE(model::sameObject(app.activeSheet().get(), scd.get()));
   expectHostFailure([&] { hob->range("A1")->select(); }, "range select on an inactive sheet");
@@ -338,7 +339,7 @@ TEST_F(HostWorkbook, ChartsStoreAxesAndSeriesFormats) {
 }
 
 TEST_F(HostWorkbook, FormatsValidationAndLinksAreKeptPerCell) {
-  auto tt = wb->sheet("歯厚計算");
+  auto tt = wb->sheet(model::sheet::kToothThickness.name);
   tt->unprotect();
   auto cells = tt->range("I20:J21");
   cells->merge();
@@ -372,7 +373,7 @@ TEST_F(HostWorkbook, FormatsValidationAndLinksAreKeptPerCell) {
 }
 
 TEST_F(HostWorkbook, RecordTableTakesInRowsBelowAndSortsStably) {
-  auto db = wb->sheet("データベース");
+  auto db = wb->sheet(model::sheet::kDatabase.name);
   db->unprotect();
   Array2D rows(1, 4, 1, 3);
   const double updated[] = {45000.5, 45100.25, 0, 45100.25};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "nc/nc_state.h"
@@ -15,7 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr const char* kProgram = "NCﾌﾟﾛｸﾞﾗﾑ";
+constexpr const char* kProgram = model::sheet::kNcProgram.name;
 
 class AuxPrograms : public ::testing::Test {
  protected:
@@ -173,7 +174,7 @@ TEST_F(AuxPrograms, G65ProgramIsWrittenIntoColumnF) {
 }
 
 TEST_F(AuxPrograms, ProgramsFromTheAdjustmentSheetCells) {
-  auto adj = session.sheet("調整&NCプログラム出力");
+  auto adj = session.sheet(model::sheet::kNcOutput.name);
   adj->put("C27", Value::text("GEAR-1"));
   adj->put("F4", Value::text("O70002"));
   adj->put("F5", Value::text("O1235"));
@@ -189,8 +190,8 @@ TEST_F(AuxPrograms, ProgramsFromTheAdjustmentSheetCells) {
   adj->put("J5", 2.0);
   adj->put("J6", Value::text("DRY"));
   adj->put("J7", 7.0);
-  session.sheet("ｼﾝｸﾞﾙｶｯﾀｰ創成図")->put("C4", 1.0);
-  session.sheet("ｼﾝｸﾞﾙｶｯﾀｰ創成図")->put("C5", 800.0);
+  session.sheet(model::sheet::kSingleCutterDiagram.name)->put("C4", 1.0);
+  session.sheet(model::sheet::kSingleCutterDiagram.name)->put("C5", 800.0);
   session.call("readNcSettings");
   session.call("writeG100Program");
   session.call("writeG65Program");

@@ -3,6 +3,8 @@
 #include "nc/nc_file_export.h"
 
 #include <gtest/gtest.h>
+
+#include "host/model/workbook_sheets.h"
 #ifndef _WIN32
 #include <grp.h>
 #include <sys/resource.h>
@@ -31,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kProgram = "NCﾌﾟﾛｸﾞﾗﾑ";
+constexpr const char* kProgram = model::sheet::kNcProgram.name;
 constexpr int kOkStop = 16;
 constexpr int kOkInformation = 64;
 constexpr int kOkExclamation = 48;

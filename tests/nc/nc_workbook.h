@@ -3,16 +3,17 @@
 
 #include <string>
 
+#include "host/model/workbook_sheets.h"
 #include "hostsim/hostsim.h"
 
 namespace vel::nc::testing {
 
-inline constexpr const char* kAdjust = "調整&NCプログラム出力";
-inline constexpr const char* kSettings = "設定";
-inline constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-inline constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
-inline constexpr const char* kCorrections = "歯形&ﾊﾞｲｱｽ修正";
-inline constexpr const char* kProgram = "NCﾌﾟﾛｸﾞﾗﾑ";
+inline constexpr const char* kAdjust = model::sheet::kNcOutput.name;
+inline constexpr const char* kSettings = model::sheet::kSettings.name;
+inline constexpr const char* kSetup = model::sheet::kSingleCutterDiagram.name;
+inline constexpr const char* kCoords = model::sheet::kMachiningCoordinates.name;
+inline constexpr const char* kCorrections = model::sheet::kProfileCorrection.name;
+inline constexpr const char* kProgram = model::sheet::kNcProgram.name;
 
 // 設定: the macro variable names L5:L40 (#500..#535), the five path
 // programs G4:G8 (O1004..O1008) with their names C4:C8, and G12.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "records/job_record.h"
 #include "records/sqlite_db.h"
@@ -24,10 +25,10 @@ using singlecutter::testing::kHobSheet;
 using singlecutter::testing::kSetup;
 using singlecutter::testing::kTools;
 
-constexpr const char* kDbSheet = "データベース";
-constexpr const char* kNcSheet = "調整&NCプログラム出力";
-constexpr const char* kSettings = "設定";
-constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
+constexpr const char* kDbSheet = model::sheet::kDatabase.name;
+constexpr const char* kNcSheet = model::sheet::kNcOutput.name;
+constexpr const char* kSettings = model::sheet::kSettings.name;
+constexpr const char* kCoords = model::sheet::kMachiningCoordinates.name;
 
 std::string joined(const std::vector<std::string>& pieces) {
   std::string out;
@@ -378,8 +379,8 @@ TEST_F(LoadJob, ARefusedRecalculationLeavesNoResultsOfThePreviousJob) {
   job["HobGeneration"] =
       Value::text("歯直転位係数,0,0,0,44,35,1,10,2.5,3.14159265358979,4.5,5,なし,0,0,なし,0,0,0,,");
   store(job);
-  sheet("計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）").put("B7", Value::number(2.5));
-  sheet("計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）").put("B4", Value::number(3.5));
+  sheet(model::sheet::kToothChart.name).put("B7", Value::number(2.5));
+  sheet(model::sheet::kRoughChart.name).put("B4", Value::number(3.5));
   session.user().answer(model::kAnswerNo).answer(model::kAnswerOk);
   call("loadSelectedRecord");
 
@@ -388,8 +389,8 @@ TEST_F(LoadJob, ARefusedRecalculationLeavesNoResultsOfThePreviousJob) {
   EXPECT_EQ(num(kHobSheet, "C22"), 5);  // the loaded inputs stay
   EXPECT_EQ(num(kNcSheet, "J7"), 822);
   EXPECT_TRUE(sheet(kCoords).cell("C8").isEmpty());
-  EXPECT_TRUE(sheet("計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）").cell("B7").isEmpty());
-  EXPECT_TRUE(sheet("計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）").cell("B4").isEmpty());
+  EXPECT_TRUE(sheet(model::sheet::kToothChart.name).cell("B7").isEmpty());
+  EXPECT_TRUE(sheet(model::sheet::kRoughChart.name).cell("B4").isEmpty());
 }
 
 TEST_F(LoadJob, NoSelectionAsksNothing) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -18,7 +19,7 @@ namespace vel::records {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr const char* kDbSheet = "データベース";
+constexpr const char* kDbSheet = model::sheet::kDatabase.name;
 
 struct Row {
   int id;
@@ -203,7 +204,7 @@ TEST_F(RecordList, SelectionRefusalsAskNothingAndDeleteNothing) {
 TEST_F(RecordList, TheActiveCellRowOfAnySheetSelects) {
   fillThree();
   session.call("refreshRecordList");
-  selectCell("設定", "X15");  // row 15 of the list holds ID 3
+  selectCell(model::sheet::kSettings.name, "X15");  // row 15 of the list holds ID 3
   std::vector<Value> args = {Value::number(0)};
   session.call("getSelectedRecordId", args);
   EXPECT_EQ(toInt32(args[0]), 3);

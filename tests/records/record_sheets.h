@@ -2,13 +2,15 @@
 // writes.
 #pragma once
 
+#include "host/model/workbook_sheets.h"
+
 namespace vel::records::sheet_names {
 
-inline constexpr const char* kDb = "データベース";
-inline constexpr const char* kHob = "ホブ創成図";
-inline constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-inline constexpr const char* kTools = "ｼﾝｸﾞﾙｶｯﾀｰ";
-inline constexpr const char* kSettings = "設定";
-inline constexpr const char* kNc = "調整&NCプログラム出力";
+inline constexpr const char* kDb = model::sheet::kDatabase.name;
+inline constexpr const char* kHob = model::sheet::kHobGeneration.name;
+inline constexpr const char* kSetup = model::sheet::kSingleCutterDiagram.name;
+inline constexpr const char* kTools = model::sheet::kToolList.name;
+inline constexpr const char* kSettings = model::sheet::kSettings.name;
+inline constexpr const char* kNc = model::sheet::kNcOutput.name;
 
 }  // namespace vel::records::sheet_names

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -279,10 +280,10 @@ TEST_F(RecordsDb, ACommaInAJoinedCellRefusesTheSaveAndNamesTheCell) {
     const char* sheet;
     const char* cell;
   } cases[] = {
-      {"調整&NCプログラム出力", "C27"},  // the program title
-      {kHob, "S18"},                     // the last value of its field
-      {kTools, "D9"},                    // a dimension of the job's tool
-      {kSetup, "J80"},                   // the last row of the rough table
+      {model::sheet::kNcOutput.name, "C27"},  // the program title
+      {kHob, "S18"},                          // the last value of its field
+      {kTools, "D9"},                         // a dimension of the job's tool
+      {kSetup, "J80"},                        // the last row of the rough table
   };
   session.user().answer(model::kAnswerOk);
   ASSERT_EQ(save(), Value::boolean(true));
@@ -394,7 +395,7 @@ TEST_F(RecordsDb, FailedTransactionRollsBackAndKeepsTheHeader) {
   runSql(
       "CREATE TRIGGER refuse AFTER UPDATE OF HobGeneration ON ALL_DATA "
       "WHEN NEW.makeProg LIKE '%refused%' BEGIN SELECT RAISE(ABORT, 'refused value'); END");
-  session.sheet("調整&NCプログラム出力")->put("C27", Value::text("refused"));
+  session.sheet(model::sheet::kNcOutput.name)->put("C27", Value::text("refused"));
   const bool wasProtected = db.isProtected();
   const model::ProtectOptions protection = db.protectOptions();
   session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);
@@ -415,7 +416,7 @@ TEST_F(RecordsDb, FailedTransactionRollsBackAndKeepsTheHeader) {
   EXPECT_EQ(db.protectOptions(), protection);
   EXPECT_EQ(recordsState().connection, nullptr);
 
-  session.sheet("調整&NCプログラム出力")->put("C27", Value::text("fine"));
+  session.sheet(model::sheet::kNcOutput.name)->put("C27", Value::text("fine"));
   session.user().clearRecords();
   session.user().answer(model::kAnswerOk);
   EXPECT_EQ(save(), Value::boolean(true));

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "hostsim/hostsim.h"
 
 namespace vel::model {
@@ -28,7 +29,7 @@ class CellBlocks : public ::testing::Test {
     sheet->app().log().clear();
   }
   std::shared_ptr<hostsim::Workbook> wb = hostsim::makeStandardWorkbook("/tmp/jobs");
-  std::shared_ptr<hostsim::Worksheet> sheet = wb->sheet("設定");
+  std::shared_ptr<hostsim::Worksheet> sheet = wb->sheet(model::sheet::kSettings.name);
 };
 
 TEST_F(CellBlocks, ABlockReadGivesEachCellWhatReadingItAloneGives) {
@@ -77,7 +78,7 @@ TEST_F(CellBlocks, ColumnRunsWriteTheCellsOneByOneWritesWouldLeaveOneCallARun) {
 
   // The same cells as writing them one by one on a second workbook.
   auto other = hostsim::makeStandardWorkbook("/tmp/jobs");
-  auto same = other->sheet("設定");
+  auto same = other->sheet(model::sheet::kSettings.name);
   same->unprotect();
   same->put("B8", Value::text("kept"));
   for (const auto& [row, v] : cells) same->cellAt(row, 2)->setValue(v);

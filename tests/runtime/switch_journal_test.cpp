@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/entry/entry.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/run.h"
 #include "hostsim/hostsim.h"
 #include "tests/support/failure_notice.h"
@@ -17,9 +18,9 @@ using entry::Args;
 using entry::guarded;
 using entry::Kind;
 
-constexpr const char* kDatabase = "データベース";
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kSettings = "設定";
+constexpr const char* kDatabase = model::sheet::kDatabase.name;
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kSettings = model::sheet::kSettings.name;
 const model::ProtectOptions kDatabaseOptions{true, true, true, true};
 
 std::vector<std::string> debugLines;
@@ -112,13 +113,13 @@ TEST_F(SwitchJournal, AProcedureCalledWithAWrongArgumentCountSaysSoAndDoesNothin
   static constexpr entry::Definition row = entry::row("text sheetName, int16 row", &listedRun);
   listedRuns = 0;
   app().user().answer(model::kAnswerOk);
-  Args one({Value::text("設定")});
+  Args one({Value::text(model::sheet::kSettings.name)});
   guarded(Kind::Procedure, row, one);
   EXPECT_EQ(listedRuns, 0);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_TRUE(testing::isFailureNotice(boxes()[0].prompt));
   EXPECT_NE(boxes()[0].prompt.find("引数の数が正しくありません。"), std::string::npos);
-  Args two({Value::text("設定"), Value::integer(3)});
+  Args two({Value::text(model::sheet::kSettings.name), Value::integer(3)});
   guarded(Kind::Procedure, row, two);
   EXPECT_EQ(listedRuns, 1);
   EXPECT_EQ(boxes().size(), 1u);

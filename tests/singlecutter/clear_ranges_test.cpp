@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "tests/singlecutter/cutter_workbook.h"
 
 namespace vel::singlecutter {
 namespace {
 
-constexpr const char* kTooth = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
-constexpr const char* kRough = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）";
-constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
+constexpr const char* kTooth = model::sheet::kToothChart.name;
+constexpr const char* kRough = model::sheet::kRoughChart.name;
+constexpr const char* kCoords = model::sheet::kMachiningCoordinates.name;
 const char* const kSheets[] = {kTooth, kRough, kCoords};
 
 struct Area {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -17,9 +18,9 @@
 
 namespace vel::singlecutter::testing {
 
-inline constexpr const char* kHobSheet = "ホブ創成図";
-inline constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-inline constexpr const char* kTools = "ｼﾝｸﾞﾙｶｯﾀｰ";
+inline constexpr const char* kHobSheet = model::sheet::kHobGeneration.name;
+inline constexpr const char* kSetup = model::sheet::kSingleCutterDiagram.name;
+inline constexpr const char* kTools = model::sheet::kToolList.name;
 inline constexpr const char* kOn = "あり";
 inline constexpr const char* kOff = "なし";
 inline constexpr const char* kToolName = "SC-1";

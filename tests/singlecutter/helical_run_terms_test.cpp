@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "singlecutter/tip_chamfer.h"
 #include "tests/singlecutter/helical_job.h"
@@ -16,7 +17,7 @@ namespace {
 
 using testing::HelicalJob;
 
-constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
+constexpr const char* kCoords = model::sheet::kMachiningCoordinates.name;
 constexpr int kM = 76;  // outline points with 30 arc steps
 constexpr double kTol = 1e-9;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/failure.h"
 #include "tests/singlecutter/cutter_workbook.h"
@@ -140,8 +141,8 @@ TEST(RoughPassLayers, UnplaceableInputs) {
 
 // ---- the dialog on the workbook ---------------------------------------------------
 
-constexpr const char* kSettings = "設定";
-constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
+constexpr const char* kSettings = model::sheet::kSettings.name;
+constexpr const char* kCoords = model::sheet::kMachiningCoordinates.name;
 
 class RoughPassDialog : public CutterWorkbook {
  protected:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "hostsim/call_log.h"
 #include "singlecutter/single_cutter_run.h"
 #include "tests/singlecutter/cutter_workbook.h"
@@ -21,10 +22,10 @@ using testing::CutterWorkbook;
 using testing::kOff;
 using testing::kSetup;
 
-constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
-constexpr const char* kTooth = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
-constexpr const char* kRough = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）";
-constexpr const char* kSettings = "設定";
+constexpr const char* kCoords = model::sheet::kMachiningCoordinates.name;
+constexpr const char* kTooth = model::sheet::kToothChart.name;
+constexpr const char* kRough = model::sheet::kRoughChart.name;
+constexpr const char* kSettings = model::sheet::kSettings.name;
 
 class RunCommands : public CutterWorkbook {
  protected:

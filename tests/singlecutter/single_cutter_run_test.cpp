@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "singlecutter/single_cutter_inputs.h"
 #include "tests/singlecutter/cutter_workbook.h"
@@ -19,9 +20,9 @@ using testing::kOff;
 using testing::kOn;
 using testing::kSetup;
 
-constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
-constexpr const char* kTooth = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
-constexpr const char* kRough = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ粗加工）";
+constexpr const char* kCoords = model::sheet::kMachiningCoordinates.name;
+constexpr const char* kTooth = model::sheet::kToothChart.name;
+constexpr const char* kRough = model::sheet::kRoughChart.name;
 constexpr int kM = 76;  // outline points with 30 arc steps
 
 class SingleCutterRun : public CutterWorkbook {
@@ -254,7 +255,7 @@ TEST_F(SingleCutterRun, CorrectionModesMoveOnlyTheInterferingPasses) {
 // not run, or its results cleared) says so, and no pass is written.
 TEST_F(SingleCutterRun, CorrectionWithoutTheGeneratedProfileIsRefusedBeforeAnyResult) {
   runHobGeneration();
-  auto& hobResults = sheet("計算結果（ホブ創成図）");
+  auto& hobResults = sheet(model::sheet::kHobResults.name);
   hobResults.unprotect();
   hobResults.rangeAt("AN4:AO10000")->clearContents();
   putSetup(33, 3, Value::text("あり（α方向）"));

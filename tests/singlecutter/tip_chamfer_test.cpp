@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "tests/singlecutter/cutter_workbook.h"
 #include "tests/support/failure_notice.h"
@@ -20,8 +21,8 @@ using testing::CutterWorkbook;
 using testing::kOn;
 using testing::kSetup;
 
-constexpr const char* kCoords = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
-constexpr const char* kToothChart = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
+constexpr const char* kCoords = model::sheet::kMachiningCoordinates.name;
+constexpr const char* kToothChart = model::sheet::kToothChart.name;
 constexpr double kTol = 1e-9;
 constexpr int kPoints = 76;
 

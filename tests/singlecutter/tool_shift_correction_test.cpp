@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "tests/singlecutter/cutter_workbook.h"
 
@@ -97,7 +98,7 @@ TEST(ShiftCorrections, CToolPointOnTheXAxisFails) {
 // tool outlines built, and a profile tail in AN:AO.
 class ShiftCorrectionOnWorkbook : public testing::CutterWorkbook {
  protected:
-  static constexpr const char* kHobResult = "計算結果（ホブ創成図）";
+  static constexpr const char* kHobResult = model::sheet::kHobResults.name;
   void prepare(int orient = 90) {
     computeFinishing(3, orient);
     call("buildToolOutlines", {Value::integer(static_cast<int16_t>(orient))});

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "singlecutter/tool_shift_correction.h"
 #include "tests/singlecutter/cutter_workbook.h"
 
 namespace vel::singlecutter {
 namespace {
 
-constexpr const char* kHobResult = "計算結果（ホブ創成図）";
+constexpr const char* kHobResult = model::sheet::kHobResults.name;
 constexpr double kTol = 1e-9;
 double rad(double deg) { return deg * (kPi / 180); }
 

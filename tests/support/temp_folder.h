@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/model/workbook_sheets.h"
 #include "hostsim/hostsim.h"
 
 namespace vel::testing {
@@ -24,7 +25,7 @@ inline std::filesystem::path makeTempFolder(const std::string& prefix) {
 // path in R7 of the database sheet.
 inline void useNewRecordsDatabase(hostsim::Session& session, const std::filesystem::path& file) {
   session.call("createRecordsDatabase", {Value::text(file.string())});
-  session.sheet("データベース")->put("R7", Value::text(file.string()));
+  session.sheet(model::sheet::kDatabase.name)->put("R7", Value::text(file.string()));
 }
 
 }  // namespace vel::testing

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/entry/entry.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/run.h"
 #include "tests/support/failure_notice.h"
 #include "tests/workbook/chart_workbook.h"
@@ -17,7 +18,7 @@
 namespace vel::workbook {
 namespace {
 
-constexpr const char* kHob = "ホブ創成図";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
 constexpr const char* kZoomRefused = "これ以上拡大出来ません。\r\n拡大を中止します。";
 constexpr int kValue = model::kValueAxis;
 constexpr int kCategory = model::kCategoryAxis;
@@ -228,7 +229,7 @@ TEST_F(ChartRangeDialogTest, TheChartIsTheOneTextBox1NamesOnTheSheetActiveAtTheP
 
   // Another sheet, the same reference.
   form->get("TextBox1").userSets(Value::text("1"));
-  const std::string diagram = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
+  const std::string diagram = model::sheet::kSingleCutterDiagram.name;
   setBounds(diagram, 1, kCategory, 0, 10);
   sheet(diagram)->select();
   press("right");
@@ -259,7 +260,7 @@ TEST_F(ChartRangeDialogTest, BadInputChangesNothing) {
   const Case cases[] = {
       {"no such chart", "TextBox1", "グラフ 9", kHob},
       {"chart index too high", "TextBox1", "3", kHob},
-      {"sheet without charts", "TextBox1", "1", "加工時間"},
+      {"sheet without charts", "TextBox1", "1", model::sheet::kMachiningTime.name},
   };
   answerFailureNotices();
   for (const Case& c : cases) {

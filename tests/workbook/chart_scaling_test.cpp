@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "tests/workbook/chart_workbook.h"
 
 namespace vel::workbook {
@@ -86,9 +87,9 @@ TEST(ChartScalingWindows, NoTeethIsADivisionByZero) {
   EXPECT_EQ(failureOf([] { hobGenerationToothSpaceWindow(0.4, 64, 55); }), ErrorNumber::DivisionByZero);
 }
 
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kDiagram = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kFlankTables = "計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kDiagram = model::sheet::kSingleCutterDiagram.name;
+constexpr const char* kFlankTables = model::sheet::kToothChart.name;
 
 class ChartScaling : public testing::ChartWorkbook {
  protected:
@@ -161,8 +162,9 @@ TEST_F(ChartScaling, BadInputLeavesTheChartAsItWas) {
       {"outside diameter as text", "scaleHobGenerationChartAxesToDepth", "C13", Value::text("da"), kHob},
       {"blank root as text", "scaleSingleCutterChartAxes", "C14", Value::text("df"), kDiagram},
       {"bound out of range", "scaleHobGenerationChartAxesToDepth", "C13", Value::number(1e6), kHob},
-      {"sheet without charts", "scaleHobGenerationChartAxes", "C5", Value::number(30), "加工時間"},
-      {"no second chart", "scaleFlankChart2Axes", "C5", Value::number(30), "拡大確認"},
+      {"sheet without charts", "scaleHobGenerationChartAxes", "C5", Value::number(30),
+       model::sheet::kMachiningTime.name},
+      {"no second chart", "scaleFlankChart2Axes", "C5", Value::number(30), model::sheet::kZoomCheck.name},
   };
   answerFailureNotices();
   for (const Case& c : cases) {

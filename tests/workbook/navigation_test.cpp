@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hob/chart_output.h"
+#include "host/model/workbook_sheets.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "tests/support/failure_notice.h"
@@ -18,16 +19,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kDiagram = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kCoordinates = "ｼﾝｸﾞﾙｶｯﾀｰ加工座標";
-constexpr const char* kNcOutput = "調整&NCプログラム出力";
-constexpr const char* kDeviation = "各ｽﾞﾚ量の計算";
-constexpr const char* kEnlarged = "拡大確認";
-constexpr const char* kShiftDesign = "転位設計諸元計算";
-constexpr const char* kThickness = "歯厚計算";
-constexpr const char* kUtility = "ユーティリティ";
-constexpr const char* kDb = "データベース";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kDiagram = model::sheet::kSingleCutterDiagram.name;
+constexpr const char* kCoordinates = model::sheet::kMachiningCoordinates.name;
+constexpr const char* kNcOutput = model::sheet::kNcOutput.name;
+constexpr const char* kDeviation = model::sheet::kDeviations.name;
+constexpr const char* kEnlarged = model::sheet::kZoomCheck.name;
+constexpr const char* kShiftDesign = model::sheet::kShiftDesign.name;
+constexpr const char* kThickness = model::sheet::kToothThickness.name;
+constexpr const char* kUtility = model::sheet::kUtility.name;
+constexpr const char* kDb = model::sheet::kDatabase.name;
 
 // What the hide step hides, in its order (the two program sheets with an
 // ASCII space and ASCII parentheses, the result sheets full-width).
@@ -142,15 +143,51 @@ TEST(NavigationMenu, EachButtonGoesToItsSheetInTheMenusOrderOfSteps) {
       {"CommandButton2", {kDiagram}, kDiagram, "A1:U35", "A1", true, false},
       {"CommandButton3", {kNcOutput}, kNcOutput, "A1:P33", "A1", true, false},
       {"CommandButton4", {kDiagram, kCoordinates}, kCoordinates, "A1:AC52", "A1", true, false},
-      {"CommandButton5", {"加工時間"}, "加工時間", "A1:R18", "A1", true, false},
+      {"CommandButton5",
+       {model::sheet::kMachiningTime.name},
+       model::sheet::kMachiningTime.name,
+       "A1:R18",
+       "A1",
+       true,
+       false},
       {"CommandButton6", kShowAllOrder, nullptr, nullptr, "A1", false, false},
-      {"CommandButton7", {"ｼﾝｸﾞﾙｶｯﾀｰ"}, "ｼﾝｸﾞﾙｶｯﾀｰ", "A1:M42", "A1", true, false},
-      {"CommandButton8", {"変更履歴"}, "変更履歴", "A1:M42", "A1", true, false},
-      {"CommandButton9", {"切削速度・送り量の確認"}, "切削速度・送り量の確認", "A1:M42", "A1", true, false},
-      {"CommandButton10", {"設定"}, "設定", "A1:M42", "A1", true, false},
+      {"CommandButton7",
+       {model::sheet::kToolList.name},
+       model::sheet::kToolList.name,
+       "A1:M42",
+       "A1",
+       true,
+       false},
+      {"CommandButton8",
+       {model::sheet::kChangeHistory.name},
+       model::sheet::kChangeHistory.name,
+       "A1:M42",
+       "A1",
+       true,
+       false},
+      {"CommandButton9",
+       {model::sheet::kCuttingSpeedCheck.name},
+       model::sheet::kCuttingSpeedCheck.name,
+       "A1:M42",
+       "A1",
+       true,
+       false},
+      {"CommandButton10",
+       {model::sheet::kSettings.name},
+       model::sheet::kSettings.name,
+       "A1:M42",
+       "A1",
+       true,
+       false},
       {"CommandButton11", {kThickness}, kThickness, "A1:L28", "C12", false, true},
       {"CommandButton12", {kShiftDesign}, kShiftDesign, "A1:L28", "C12", false, true},
-      {"CommandButton13", {"ホブ歯形"}, "ホブ歯形", "A1:U29", "D5", false, true},
+      {"CommandButton13",
+       {model::sheet::kHobProfile.name},
+       model::sheet::kHobProfile.name,
+       "A1:U29",
+       "D5",
+       false,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
@@ -201,14 +238,14 @@ TEST(NavigationMenu, ShowAllLeavesTheActiveSheetTheZoomTheHelperSheetsAndTheData
   Book book;
   book.session.call("hideAllButHobGenerationSheet");
   book.sheet(kDb).setVisible(model::kSheetHidden);
-  book.startOn("設定");
+  book.startOn(model::sheet::kSettings.name);
   book.session.application().activeWindow()->zoomToSelection();
   const std::string zoom = book.zoomedTo();
-  book.sheet("設定").protect();  // protecting an already protected sheet is no failure
+  book.sheet(model::sheet::kSettings.name).protect();  // protecting an already protected sheet is no failure
   book.session.log().clear();
 
   book.session.call("showAllSheets", {Value()});
-  EXPECT_EQ(book.active(), "設定");
+  EXPECT_EQ(book.active(), model::sheet::kSettings.name);
   EXPECT_EQ(book.zoomedTo(), zoom);
   EXPECT_EQ(book.visible(), kShowAllOrder);
   EXPECT_EQ(book.log().back(), "設定!A1.Select");
@@ -418,7 +455,7 @@ TEST(SheetCommands, RedrawAndResetButtonsRunTheirCommands) {
       book.sheet(kHob).put("C5", 20.0);
       book.sheet(kHob).put("C6", 2.0);
       book.sheet(kHob).put("C7", 20.0);
-      book.sheet("計算結果（ｼﾝｸﾞﾙｶｯﾀｰ歯面）").put("B7", 1.0);
+      book.sheet(model::sheet::kToothChart.name).put("B7", 1.0);
       book.startOn(kHob);
       book.session.call(k == 0 ? button : command);
       runs[k] = book.log();
@@ -440,11 +477,11 @@ TEST(SheetCommands, MissingOrHiddenSheetStopsTheCommandWithTheSheetsAsTheyWere) 
     const char* hidden;  // hidden before the command
     const char* from;
   } cases[] = {
-      {"a sheet of the hide step", "サブプロ", "openNcOutputSheet", nullptr, kUtility},
-      {"a sheet of the hide step, the operation itself", "歯スジ加工プログラム (最新)",
+      {"a sheet of the hide step", model::sheet::kSubprogram.name, "openNcOutputSheet", nullptr, kUtility},
+      {"a sheet of the hide step, the operation itself", model::sheet::kLeadProgramLatest.name,
        "hideAllButHobGenerationSheet", nullptr, kUtility},
-      {"the target", "加工時間", "openMachiningTimeSheet", nullptr, kUtility},
-      {"a sheet shown by show-all", "変更履歴", "showAllSheets", nullptr, kUtility},
+      {"the target", model::sheet::kMachiningTime.name, "openMachiningTimeSheet", nullptr, kUtility},
+      {"a sheet shown by show-all", model::sheet::kChangeHistory.name, "showAllSheets", nullptr, kUtility},
       {"the companion hidden on the way back", kDeviation, "returnToNcOutputSheet", nullptr, kUtility},
       {"the home sheet, hidden", nullptr, "closeShiftDesignSheet", kHob, kShiftDesign},
   };
@@ -480,14 +517,14 @@ TEST(SheetCommands, AHiddenTargetIsReachedWhenEveryLookUpIsANewObject) {
       {"openSingleCutterDiagramSheet", kUtility, kDiagram},
       {"openNcOutputSheet", kUtility, kNcOutput},
       {"openMachiningCoordinatesSheet", kUtility, kCoordinates},
-      {"openMachiningTimeSheet", kUtility, "加工時間"},
-      {"openToolListSheet", kUtility, "ｼﾝｸﾞﾙｶｯﾀｰ"},
-      {"openChangeHistorySheet", kUtility, "変更履歴"},
-      {"openCuttingConditionsSheet", kUtility, "切削速度・送り量の確認"},
-      {"openSettingsSheet", kUtility, "設定"},
+      {"openMachiningTimeSheet", kUtility, model::sheet::kMachiningTime.name},
+      {"openToolListSheet", kUtility, model::sheet::kToolList.name},
+      {"openChangeHistorySheet", kUtility, model::sheet::kChangeHistory.name},
+      {"openCuttingConditionsSheet", kUtility, model::sheet::kCuttingSpeedCheck.name},
+      {"openSettingsSheet", kUtility, model::sheet::kSettings.name},
       {"openToothThicknessSheet", kUtility, kThickness},
       {"openShiftDesignSheet", kUtility, kShiftDesign},
-      {"openHobProfileSheet", kUtility, "ホブ歯形"},
+      {"openHobProfileSheet", kUtility, model::sheet::kHobProfile.name},
       {"returnToNcOutputSheet", kDeviation, kNcOutput},
       {"showDeviationSheet", kNcOutput, kDeviation},
       {"showEnlargedViewSheet", kDiagram, kEnlarged},

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "host/model/model.h"
+#include "host/model/workbook_sheets.h"
 #include "tests/workbook/chart_workbook.h"
 
 namespace vel::workbook {
 namespace {
 
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kDiagram = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kResults = "計算結果（ホブ創成図）";
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kDiagram = model::sheet::kSingleCutterDiagram.name;
+constexpr const char* kResults = model::sheet::kHobResults.name;
 const std::string kR = std::string(kResults) + "!";
 const std::string kChart = std::string(kHob) + "!グラフ 1.";
 
@@ -178,13 +179,13 @@ TEST_F(ResultColumnToggles, ABShowsTheOverBallCurvesStyledAndHidesThemAlone) {
 TEST_F(ResultColumnToggles, AMissingChartStopsAfterWhatWasSet) {
   // 加工時間 has no "グラフ 1": the switch is made, the failure told and
   // the sheets protected again.
-  sheet("加工時間")->select();
+  sheet(model::sheet::kMachiningTime.name)->select();
   session.user().answer(model::kAnswerOk);
   EXPECT_TRUE(session.call("toggleHobResultColumnsXYAndStyle").isEmpty());
   EXPECT_EQ(sheet(kResults)->columnWidthOf(24), 0);
   EXPECT_EQ(failureNotices(), 1);
   EXPECT_TRUE(sheet(kResults)->isProtected());
-  EXPECT_TRUE(sheet("加工時間")->isProtected());
+  EXPECT_TRUE(sheet(model::sheet::kMachiningTime.name)->isProtected());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
@@ -24,7 +25,7 @@ namespace {
 using hostsim::ScriptedForm;
 using hostsim::Session;
 
-constexpr const char* kSheet = "ホブ創成図";
+constexpr const char* kSheet = model::sheet::kHobGeneration.name;
 constexpr const char* kAllowancePrompt = "取り代の値を入力してください";
 
 // ---- the gear, by the textbook ----------------------------------------------------

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "hob/chart_output.h"
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "tests/workbook/thickness_sheets.h"
 
 namespace vel::workbook {
 namespace {
 
-constexpr const char* kDesign = "転位設計諸元計算";
-constexpr const char* kProfile = "ホブ歯形";
+constexpr const char* kDesign = model::sheet::kShiftDesign.name;
+constexpr const char* kProfile = model::sheet::kHobProfile.name;
 
 class TakeOverCommands : public ThicknessSheets {
  protected:
@@ -53,7 +54,7 @@ TEST_F(TakeOverCommands, ThicknessSpecGoesToNcOutputAndRelabelsInsideTheKindWrit
   EXPECT_GT(current, label);
   EXPECT_GT(line("調整&NCプログラム出力!C13.Value=0.25"), current);
   EXPECT_EQ(session.log().containing("Application.EnableEvents=False").size(), 4u);
-  EXPECT_TRUE(session.log().containing("ホブ創成図").empty());
+  EXPECT_TRUE(session.log().containing(model::sheet::kHobGeneration.name).empty());
 }
 
 TEST_F(TakeOverCommands, GearDataComesFromTheShiftDesignSheet) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
@@ -15,10 +16,10 @@
 
 namespace vel::workbook {
 
-constexpr const char* kNc = "調整&NCプログラム出力";
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kCalc = "歯厚計算";
-constexpr const char* kDb = "データベース";
+constexpr const char* kNc = model::sheet::kNcOutput.name;
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kCalc = model::sheet::kToothThickness.name;
+constexpr const char* kDb = model::sheet::kDatabase.name;
 constexpr const char* kButton = "CommandButton_obdOnOff";
 
 // RGB(230,184,183), RGB(166,166,166) and black as the host packs them.

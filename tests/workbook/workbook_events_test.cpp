@@ -10,22 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "hostsim/hostsim.h"
 #include "include/velcalc.h"
 #include "records/sqlite_db.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/entry_call.h"
+#include "tests/support/temp_folder.h"
 
 namespace vel::workbook {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDb = "データベース";
-constexpr const char* kHob = "ホブ創成図";
-constexpr const char* kSetup = "ｼﾝｸﾞﾙｶｯﾀｰ創成図";
-constexpr const char* kTools = "ｼﾝｸﾞﾙｶｯﾀｰ";
+constexpr const char* kDb = model::sheet::kDatabase.name;
+constexpr const char* kHob = model::sheet::kHobGeneration.name;
+constexpr const char* kSetup = model::sheet::kSingleCutterDiagram.name;
+constexpr const char* kTools = model::sheet::kToolList.name;
 constexpr const char* kQuestion = "データベースにも現在のデータを保存しますか？";
 
 
