@@ -9,6 +9,7 @@
 
 #include "host/abi/vel_value.h"
 #include "host/runtime/arith.h"
+#include "host/runtime/trig.h"
 #include "include/velcalc.h"
 
 namespace {
@@ -53,6 +54,19 @@ BENCHMARK(BM_Tan);
 BENCHMARK(BM_TanStd);
 BENCHMARK(BM_Atan);
 BENCHMARK(BM_AtanStd);
+
+// The exact evaluation, which the others fall back on about once in ten
+// thousand calls.
+void BM_SinExact(benchmark::State& s) { over<vel::trig::sinExact>(s, 4); }
+void BM_TanExact(benchmark::State& s) { over<vel::trig::tanExact>(s, 1.5); }
+void BM_AtanExact(benchmark::State& s) { over<vel::trig::atanExact>(s, 10); }
+BENCHMARK(BM_SinExact);
+BENCHMARK(BM_TanExact);
+BENCHMARK(BM_AtanExact);
+
+// Arguments of the largest exponents, reduced with the bits of 2/pi.
+void BM_SinHuge(benchmark::State& s) { over<vel::sin>(s, 1e300); }
+BENCHMARK(BM_SinHuge);
 
 // One call through the C interface, as the host makes it.
 void callExported(benchmark::State& state, const char* name, std::initializer_list<double> args) {
