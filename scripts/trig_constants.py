@@ -26,16 +26,22 @@ half_pi = pi / 2
 out = []
 out.append("// Made by scripts/trig_constants.py: do not edit.")
 
-# pi/2 in three parts for the reduction of moderate arguments: the first has
-# 33 significant bits, so k times it is exact for k < 2^20; then two doubles.
-p1 = mpmath.floor(half_pi * 2**32) / 2**32
-p2 = float(half_pi - p1)
-p3 = float(half_pi - p1 - mpf(p2))
-rest = abs(half_pi - p1 - mpf(p2) - mpf(p3))
-assert rest < mpf(2) ** -139
-out.append("constexpr double kHalfPi1 = %s;" % hexd(float(p1)))
-out.append("constexpr double kHalfPi2 = %s;" % hexd(p2))
-out.append("constexpr double kHalfPi3 = %s;" % hexd(p3))
+# pi/2 in four parts for the reduction of moderate arguments: the first
+# three have 33 significant bits, so k times each is exact for k < 2^20; the
+# fourth is a double.
+def leading_bits(v, bits):
+    e = int(mpmath.floor(mpmath.log(v, 2)))
+    return mpmath.floor(v * mpf(2) ** (bits - 1 - e)) / mpf(2) ** (bits - 1 - e)
+
+
+p1 = leading_bits(half_pi, 33)
+p2 = leading_bits(half_pi - p1, 33)
+p3 = leading_bits(half_pi - p1 - p2, 33)
+p4 = float(half_pi - p1 - p2 - p3)
+rest = abs(half_pi - p1 - p2 - p3 - mpf(p4))
+assert rest < mpf(2) ** -155
+for i, p in enumerate([p1, p2, p3, p4]):
+    out.append("constexpr double kHalfPi%d = %s;" % (i + 1, hexd(float(p))))
 h, l = dd(half_pi)
 out.append("constexpr double kHalfPiHi = %s;" % hexd(h))
 out.append("constexpr double kHalfPiLo = %s;" % hexd(l))

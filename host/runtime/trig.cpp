@@ -19,6 +19,9 @@ namespace {
 
 std::atomic<unsigned long> exactCount{0};
 
+// The quick path's helpers are inlined into each function.
+#define HOT [[gnu::always_inline]] inline
+
 std::uint64_t bitsOf(double x) {
   std::uint64_t b;
   std::memcpy(&b, &x, sizeof b);
@@ -39,21 +42,21 @@ struct DD {
 };
 
 // hi + lo == a + b exactly, hi = fl(a + b).
-DD twoSum(double a, double b) {
+HOT DD twoSum(double a, double b) {
   const double s = a + b;
   const double bb = s - a;
   return {s, (a - (s - bb)) + (b - bb)};
 }
 
 // The same when |a| >= |b| (or a == 0).
-DD fastTwoSum(double a, double b) {
+HOT DD fastTwoSum(double a, double b) {
   const double s = a + b;
   return {s, b - (s - a)};
 }
 
 // hi + lo == a * b exactly (Dekker's product with Veltkamp's split; the
 // operands here are far from overflow).
-DD twoProd(double a, double b) {
+HOT DD twoProd(double a, double b) {
   constexpr double kSplit = 134217729.0;  // 2^27 + 1
   const double p = a * b;
   const double ta = kSplit * a, tb = kSplit * b;
@@ -70,7 +73,7 @@ struct Approx {
 // Whether every number within err of hi + lo rounds to hi. hi is normal
 // and far from the smallest exponents. Half an ulp is a power of two, and a
 // floating sum that comes out below one is below it exactly too.
-bool settles(const Approx& a) {
+HOT bool settles(const Approx& a) {
   const std::uint64_t b = bitsOf(a.hi);
   const int biased = static_cast<int>((b >> 52) & 0x7ff);
   double half = fromBits(static_cast<std::uint64_t>(biased - 53) << 52);
@@ -79,7 +82,10 @@ bool settles(const Approx& a) {
   return std::fabs(a.lo) + a.err < half;
 }
 
-constexpr double kTiny = 0x1p-27;       // below this sin, tan, atan are x and cos is 1
+// Below 2^-27, sin, tan and atan differ from x, and cos from 1, by less
+// than x^2/2 < 2^-55 relatively, not half the way to a neighbouring double:
+// they round to x and 1.
+constexpr double kTiny = 0x1p-27;
 constexpr double kQuarterPi = 0.785398;  // a little below pi/4: no reduction needed
 constexpr double kModerate = 0x1p20;     // Cody and Waite's reduction up to here
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
@@ -419,18 +425,19 @@ struct Reduction {
   unsigned k;
 };
 
-Reduction reduceFast(double ax) {
+HOT Reduction reduceFast(double ax) {
   if (ax <= kQuarterPi) return {{ax, 0, 0}, 0};
   if (ax < kModerate) {
-    // Cody and Waite: k kHalfPi1 is exact (33 bits by fewer than 20), and
-    // the three parts are within 2^-139 of pi/2.
+    // Cody and Waite: k times each of the first three parts is exact (33
+    // bits by fewer than 20), and the four are within 2^-155 of pi/2. The
+    // sums are exact but the last two, whatever cancels.
     const double kd = static_cast<double>(static_cast<std::uint32_t>(ax * kTwoOverPi + 0.5));
     const double a = ax - kd * kHalfPi1;
-    const DD b = twoProd(kd, kHalfPi2);
-    const DD s = twoSum(a, -b.hi);
-    const double c = kd * kHalfPi3;
-    const DD r = twoSum(s.hi, (s.lo - b.lo) - c);
-    const double err = 0x1p-51 * (std::fabs(s.lo) + std::fabs(b.lo) + std::fabs(c)) + kd * 0x1p-138;
+    const DD s = twoSum(a, -(kd * kHalfPi2));
+    const DD t = twoSum(s.hi, -(kd * kHalfPi3));
+    const double d = kd * kHalfPi4;
+    const DD r = twoSum(t.hi, (s.lo + t.lo) - d);
+    const double err = 0x1p-52 * (std::fabs(s.lo) + std::fabs(t.lo) + std::fabs(d)) + kd * 0x1p-155;
     return {{r.hi, r.lo, err}, static_cast<unsigned>(kd) & 3};
   }
   unsigned k;
@@ -447,7 +454,7 @@ struct Pieces {
   double ps, pc;  // sin t - t and cos t - 1
 };
 
-Pieces pieces(double rh, double rl) {
+HOT Pieces pieces(double rh, double rl) {
   Pieces p;
   p.j = static_cast<int>(rh * 256 + 0.5);
   p.th = rh - p.j * (1.0 / 256);  // exact
@@ -460,38 +467,38 @@ Pieces pieces(double rh, double rl) {
 
 // A cos t + B sin t = A + B t + B (sin t - t) + A (cos t - 1), with A and B
 // double-doubles from the table: sin r is (S, C), cos r is (C, -S).
-Approx combine(const Pieces& p, double ah, double al, double bh, double bl, double reductionErr) {
+HOT Approx combine(const Pieces& p, double ah, double al, double bh, double bl, double reductionErr) {
   const DD bt = twoProd(bh, p.th);
   const DD s = twoSum(ah, bt.hi);
   const double sinPart = bh * p.ps, cosPart = ah * p.pc;
   const double small = sinPart + cosPart;
   const double lo = s.lo + (al + (bt.lo + (bh * p.tl + bl * p.th + small)));
   const DD r = fastTwoSum(s.hi, lo);
-  // The small terms are within ten of their ulps, the rest within 2^-100,
+  // The small terms are within fifteen of their ulps, the rest within 2^-100,
   // the series' tails below 2^-90 |t|; sin and cos change by no more than r.
-  const double err = 0x1p-49 * (std::fabs(sinPart) + std::fabs(cosPart)) +
+  const double err = 0x1p-48 * (std::fabs(sinPart) + std::fabs(cosPart)) +
                      0x1p-100 * (std::fabs(ah) + std::fabs(bt.hi)) + 0x1p-90 * std::fabs(p.th) + reductionErr;
   return {r.hi, r.lo, err};
 }
 
-Approx sinOf(const Pieces& p, double err) {
+HOT Approx sinOf(const Pieces& p, double err) {
   const double* e = kSinCos[p.j];
   return combine(p, e[0], e[1], e[2], e[3], err);
 }
 
-Approx cosOf(const Pieces& p, double err) {
+HOT Approx cosOf(const Pieces& p, double err) {
   const double* e = kSinCos[p.j];
   return combine(p, e[2], e[3], -e[0], -e[1], err);
 }
 
-Approx negated(const Approx& a) { return {-a.hi, -a.lo, a.err}; }
+HOT Approx negated(const Approx& a) { return {-a.hi, -a.lo, a.err}; }
 
 // ---------------------------------------------------------------------------
 // atan.
 
 // atan u for 0 <= u = uh + ul <= 1: atan c + atan v, c = j/128 from the
 // table, v = (u - c) / (1 + u c), |v| <= 1/256.
-Approx atanCore(double uh, double ul) {
+HOT Approx atanCore(double uh, double ul) {
   const int j = static_cast<int>(uh * 128 + 0.5);
   const double c = j * (1.0 / 128);
   const double nh = uh - c;  // exact
@@ -510,7 +517,7 @@ Approx atanCore(double uh, double ul) {
 }
 
 // atan |x| for kTiny <= |x| < 2^60, and atan of u (1/|x| when |x| > 1).
-Approx atanFast(double ax, Approx& core) {
+HOT Approx atanFast(double ax, Approx& core) {
   if (ax <= 1) {
     core = atanCore(ax, 0);
     return core;
@@ -521,7 +528,8 @@ Approx atanFast(double ax, Approx& core) {
   core = atanCore(uh, ul);
   const DD s = twoSum(kHalfPiHi, -core.hi);
   const DD r = fastTwoSum(s.hi, s.lo + (kHalfPiLo - core.lo));
-  return {r.hi, r.lo, core.err + 0x1p-102};
+  // u within 2^-104 of 1/|x|, pi/2 within 2^-107, the sum within 2^-104.
+  return {r.hi, r.lo, core.err + 0x1p-101};
 }
 
 constexpr double kAtanHuge = 0x1p60;  // atan is the double nearest pi/2 from here
@@ -565,7 +573,7 @@ double exactAtanOf(double x, const Approx& z0) {
 }
 
 // sin (or cos, shifted by a quadrant) of |x| by the double-double path.
-Approx sinCosFast(double ax, bool cosine) {
+HOT Approx sinCosFast(double ax, bool cosine) {
   const Reduction red = reduceFast(ax);
   const bool rNeg = red.r.hi < 0;
   const Pieces p = rNeg ? pieces(-red.r.hi, -red.r.lo) : pieces(red.r.hi, red.r.lo);
@@ -577,6 +585,8 @@ Approx sinCosFast(double ax, bool cosine) {
   const Approx s = sinOf(p, red.r.err);
   return ((quadrant & 2) != 0) != rNeg ? negated(s) : s;
 }
+
+#undef HOT
 
 }  // namespace
 

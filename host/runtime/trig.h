@@ -2,9 +2,10 @@
 //
 // Each returns the double nearest to the exact value, the same in every
 // build: a double-double evaluation whose error is bounded as it goes, and
-// when that bound does not settle the rounding (about once in ten thousand
-// calls, or for no argument at all in most ranges) an exact evaluation in
-// fixed point with 32-bit limbs, whose precision is raised until it does.
+// when that bound does not settle the rounding (a few calls in a hundred
+// thousand, for arguments whose value lies very near the midpoint between
+// two doubles) an exact evaluation in fixed point with 32-bit limbs, whose
+// precision is raised until it does.
 // The arguments are finite (vel::sin and the others check that first).
 #pragma once
 
