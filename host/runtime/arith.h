@@ -36,11 +36,11 @@ inline double sqrt(double x) {
   return finite(std::sqrt(x));
 }
 
-// The trigonometric functions of the system, angles in radians: each is
-// evaluated in quadruple precision and rounded to a double once, so every
+// The trigonometric functions of the system, angles in radians: each gives
+// the double nearest to the exact value (host/runtime/trig.h), so every
 // build (64 and 32 bits, the ELF libraries and the Windows DLLs, whose C
-// runtimes' own sin and cos differ in the last bits) gives the same double,
-// the one nearest to the exact value. A NaN or an infinite argument fails.
+// runtimes' own sin and cos differ in the last bits) gives the same double.
+// A NaN or an infinite argument fails.
 double sin(double a);
 double cos(double a);
 // The host's Tan has no pole to hit with the workbook's pi, but a
