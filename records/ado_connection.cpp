@@ -89,6 +89,7 @@ class AdoConnection final : public Connection {
   void open() override {
     try {
       conn_.calls.call("Open", {adoConnectionString(path_)});
+      open_ = true;
     } catch (const automation::CallFailure& f) {
       if (f.code() == kProviderNotFound) providerMissing(f.what());
       fail(ErrorNumber::HostCall, "データベースファイルを開けません: " + path_ + " (" + f.what() + ")");
@@ -168,17 +169,17 @@ class AdoConnection final : public Connection {
     conn_.calls.call("RollbackTrans");
   }
   void close() override {
-    if (closed_) return;
-    closed_ = true;
-    // A connection that never opened has nothing to close.
-    if (conn_.calls.getLong("State") != 0) conn_.calls.call("Close");
+    // A connection that never opened, or closed already, has nothing to close.
+    if (!open_) return;
+    open_ = false;
+    conn_.calls.call("Close");
   }
 
  private:
   std::string path_;
   AdoObject conn_;
   bool inTransaction_ = false;
-  bool closed_ = false;
+  bool open_ = false;
 };
 
 class AdoRows final : public Rows {
