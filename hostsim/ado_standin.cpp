@@ -32,6 +32,8 @@ constexpr HRESULT kNoCurrentRecord = static_cast<HRESULT>(0x800A0BCD);         /
 constexpr HRESULT kImproperParameter = static_cast<HRESULT>(0x800A0E7C);       // 3708
 constexpr HRESULT kEngineError = E_FAIL;                                       // the provider's own
 constexpr const char* kClosedText = "Operation is not allowed when the object is closed.";
+constexpr const char* kBadConnectionString =
+    "Format of the initialization string does not conform to the OLE DB specification.";
 
 // The first bytes of a stand-in Access file.
 constexpr char kSignature[] = "Stand-in Access database of the velcalc tests\n";
@@ -74,7 +76,7 @@ std::map<std::string, std::string> connectionAttributes(const std::string& text)
     const std::size_t eq = text.find('=', i);
     if (eq == std::string::npos) {
       if (!trimmed(text.substr(i)).empty())
-        throw CodedFailure(kEngineError, "Format of the initialization string does not conform to the OLE DB specification.");
+        throw CodedFailure(kEngineError, kBadConnectionString);
       break;
     }
     std::string key = trimmed(text.substr(i, eq - i));
@@ -86,7 +88,7 @@ std::map<std::string, std::string> connectionAttributes(const std::string& text)
       const char q = text[i++];
       for (;;) {
         if (i >= text.size())
-          throw CodedFailure(kEngineError, "Format of the initialization string does not conform to the OLE DB specification.");
+          throw CodedFailure(kEngineError, kBadConnectionString);
         if (text[i] == q) {
           if (i + 1 < text.size() && text[i + 1] == q) {
             value += q;
@@ -100,7 +102,7 @@ std::map<std::string, std::string> connectionAttributes(const std::string& text)
       }
       while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
       if (i < text.size() && text[i] != ';')
-        throw CodedFailure(kEngineError, "Format of the initialization string does not conform to the OLE DB specification.");
+        throw CodedFailure(kEngineError, kBadConnectionString);
     } else {
       const std::size_t end = text.find(';', i);
       value = trimmed(text.substr(i, end == std::string::npos ? std::string::npos : end - i));
