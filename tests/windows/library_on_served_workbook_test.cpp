@@ -78,9 +78,9 @@ TEST(LibraryOnServedWorkbook, AFailingHostCallAnswersValueError) {
 
 // The main example job, whose records database is an Access file here:
 // its two runs (the first saves a new record, the second loads it and
-// updates it) go through ADO and leave the workbook, the messages and the
-// debug lines as the same runs on an SQLite file do, but for the file's
-// name and the clock.
+// updates it) go through ADO, in-process and through the built DLL, and
+// leave the workbook, the messages and the debug lines as the same runs on
+// an SQLite file do, but for the file's name and the clock.
 TEST(LibraryOnServedWorkbook, TheGearJobSavesAndLoadsThroughAdo) {
   namespace fs = std::filesystem;
   std::ifstream file(VEL_EXAMPLES_DIR "/gear-job.job", std::ios::binary);
@@ -88,7 +88,8 @@ TEST(LibraryOnServedWorkbook, TheGearJobSavesAndLoadsThroughAdo) {
   const std::string sqliteJob((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const std::string adoJob = std::regex_replace(sqliteJob, std::regex("records\\.db"), "records.accdb");
   const fs::path here = fs::current_path();
-  auto runs = [&](const std::string& name, const std::string& text, bool access) {
+  const EntryResolver inProcess = [](const std::string& n) { return velFindEntry(n.c_str()); };
+  auto runs = [&](const std::string& name, const std::string& text, bool access, const EntryResolver& entries) {
     const fs::path root = fs::temp_directory_path() / ("vel-gear-" + name + std::to_string(GetCurrentProcessId()));
     fs::remove_all(root);
     fs::create_directories(root / "build" / "gear-job");
@@ -96,8 +97,7 @@ TEST(LibraryOnServedWorkbook, TheGearJobSavesAndLoadsThroughAdo) {
     if (access) createStandInAccessDatabase((root / "build" / "gear-job" / "records.accdb").string());
     std::string dump;
     for (int run = 0; run < 2; ++run) {
-      Session session([](const std::string& n) { return velFindEntry(n.c_str()); },
-                      makeStandardWorkbook(root.string()));
+      Session session(entries, makeStandardWorkbook(root.string()));
       session.bind();
       std::istringstream job(text);
       std::ostringstream out, err, cells;
@@ -110,15 +110,17 @@ TEST(LibraryOnServedWorkbook, TheGearJobSavesAndLoadsThroughAdo) {
     EXPECT_EQ(dispatch::liveObjects(), 0);
     fs::current_path(here);
     fs::remove_all(root);
-    // The clock: dates and times of the records.
+    // The file's name and the clock: dates and times of the records.
     static const std::regex time(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2})");
     static const std::regex date(R"(\tDate\t[0-9.]+)");
+    dump = std::regex_replace(dump, std::regex("records\\.accdb"), "records.db");
     return std::regex_replace(std::regex_replace(dump, time, "<time>"), date, "\tDate\t<date>");
   };
-  const std::string viaSqlite = runs("sqlite", sqliteJob, false);
-  const std::string viaAdo = runs("ado", adoJob, true);
-  EXPECT_NE(viaAdo.find("データベースにID1を更新しました。"), std::string::npos);
-  EXPECT_EQ(std::regex_replace(viaAdo, std::regex("records\\.accdb"), "records.db"), viaSqlite);
+  const std::string viaSqlite = runs("sqlite", sqliteJob, false, inProcess);
+  EXPECT_NE(viaSqlite.find("データベースにID1を更新しました。"), std::string::npos);
+  EXPECT_EQ(runs("ado", adoJob, true, inProcess), viaSqlite);
+  LoadedLibrary dll(VEL_DLL_PATH);
+  EXPECT_EQ(runs("dll", adoJob, true, dll.resolver()), viaSqlite);
 }
 
 }  // namespace
