@@ -9,8 +9,8 @@
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
 #include "host/runtime/utf16.h"
-#include "records/sqlite_db.h"
 #include "records/records_state.h"
+#include "records/sqlite_db.h"
 
 namespace vel::records {
 
