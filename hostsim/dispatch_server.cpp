@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -95,6 +96,8 @@ class Call {
   std::string text(std::size_t i) const {
     return convert(i, [](const Value& v) { return toText(v); });
   }
+  std::vector<std::optional<Value>>& arguments() { return args_; }
+  const std::optional<Value>& putValue() const { return put_; }
   template <class T>
   std::shared_ptr<T> object(std::size_t i, ObjectKind kind) const {
     const Value& v = value(i);
@@ -795,6 +798,35 @@ const Kind kFolderItem{L"FolderItem", {{L"Path", {}, getter(&Folder::selfPath)}}
 
 const Kind kOther{L"Object", {}};
 
+std::wstring wide(const char* s) {
+  const std::u16string w = utf8ToUtf16(s);
+  return std::wstring(w.begin(), w.end());
+}
+
+// The member table of a class of ListedMembers, made at its first serving.
+const Kind& listedKind(const ListedMembers& o) {
+  struct Table {
+    std::deque<std::wstring> names;  // what the Kind points into
+    Kind kind;
+  };
+  static std::map<std::string, Table> tables;
+  auto [it, made] = tables.try_emplace(o.typeName());
+  Table& t = it->second;
+  if (!made) return t.kind;
+  auto name = [&t](const char* s) { return t.names.emplace_back(wide(s)).c_str(); };
+  t.kind.typeName = name(o.typeName());
+  const auto& members = o.members();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    std::vector<const wchar_t*> params;
+    for (const char* p : members[i].params) params.push_back(name(p));
+    auto run = [i](Call& c) {
+      return c.self<ListedMembers>().invoke(i, c.arguments(), c.putValue());
+    };
+    t.kind.members.emplace_back(name(members[i].name), std::move(params), run, run);
+  }
+  return t.kind;
+}
+
 const Kind& kindOf(const model::Object& o) {
   switch (o.objectKind()) {
     case ObjectKind::Application:
@@ -834,6 +866,7 @@ const Kind& kindOf(const model::Object& o) {
       return kShell;
     case ObjectKind::Other:
       if (const auto* p = dynamic_cast<const PartBase*>(&o)) return p->kind;
+      if (const auto* l = dynamic_cast<const ListedMembers*>(&o)) return listedKind(*l);
       break;
   }
   return kOther;
@@ -956,10 +989,10 @@ std::map<std::pair<const model::Object*, const Kind*>, Served*>& registry() {
   return r;
 }
 
-void fillException(EXCEPINFO* info, const std::wstring& source, const char* what) {
+void fillException(EXCEPINFO* info, const std::wstring& source, const char* what, HRESULT code = E_FAIL) {
   if (!info) return;
   *info = EXCEPINFO{};
-  info->scode = E_FAIL;
+  info->scode = code;
   info->bstrSource = wideBstr(source);
   try {
     info->bstrDescription = automation::toBstr(what);
@@ -1063,6 +1096,8 @@ class Served final : public ComObject<IDispatch> {
     std::vector<UINT> slots(m->params.size() + 1, 0);
     auto slotOf = [&](std::size_t param) { return param == kPut ? slots.back() : slots[param]; };
     bool putGiven = false;
+    // The arguments passed by reference, by parameter and rgvarg slot.
+    std::vector<std::pair<std::size_t, UINT>> byRef;
     const UINT positional = count - named;
     for (UINT k = 0; k < count; ++k) {
       std::size_t param;
@@ -1089,6 +1124,7 @@ class Served final : public ComObject<IDispatch> {
       }
       (param == kPut ? slots.back() : slots[param]) = k;
       const VARIANT& v = params->rgvarg[k];
+      if (v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal && param != kPut) byRef.emplace_back(param, k);
       if (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND) continue;  // an optional left out
       try {
         call.set(param, dispatch::fromVariant(v));
@@ -1107,12 +1143,21 @@ class Served final : public ComObject<IDispatch> {
       return DISP_E_TYPEMISMATCH;
     } catch (const ArgumentMissing&) {
       return DISP_E_BADPARAMCOUNT;
+    } catch (const CodedFailure& e) {
+      fillException(info, typeName_, e.what(), e.code());
+      return DISP_E_EXCEPTION;
     } catch (const std::exception& e) {
       fillException(info, typeName_, e.what());
       return DISP_E_EXCEPTION;
     } catch (const RunStopped&) {
       fillException(info, typeName_, "the run stopped");
       return DISP_E_EXCEPTION;
+    }
+    for (const auto& [param, k] : byRef) {
+      if (!call.has(param)) continue;
+      VARIANT& target = *params->rgvarg[k].pvarVal;
+      VariantClear(&target);
+      dispatch::toVariant(call.value(param), target);
     }
     if (result) {
       try {

@@ -25,12 +25,46 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/model/model.h"
+#include "host/runtime/failure.h"
 #include "host/runtime/value.h"
 
 namespace vel::hostsim::dispatch {
+
+// A stand-in object that is no object of the host's model (the records
+// provider's ADO objects): served by the members it lists itself, with the
+// same rules of names, arguments and failures as the host's objects.
+class ListedMembers : public model::Object {
+ public:
+  struct Member {
+    const char* name;
+    std::vector<const char*> params;
+  };
+  model::ObjectKind objectKind() const override { return model::ObjectKind::Other; }
+  // The type name, one for every object of this class.
+  virtual const char* typeName() const = 0;
+  virtual const std::vector<Member>& members() const = 0;
+  // Member `index` of members() with its arguments by parameter (absent
+  // ones empty) and, for a property put, the value put. A value it leaves
+  // in an argument passed by reference goes back to the caller.
+  virtual Value invoke(std::size_t index, std::vector<std::optional<Value>>& args,
+                       const std::optional<Value>& put) = 0;
+};
+
+// A failure of a served member that answers with its own code (EXCEPINFO's
+// scode), as an Automation server's errors do.
+class CodedFailure : public Failure {
+ public:
+  CodedFailure(HRESULT code, const std::string& what) : Failure(ErrorNumber::HostCall, what), code_(code) {}
+  HRESULT code() const { return code_; }
+
+ private:
+  HRESULT code_;
+};
 
 // A new reference to the served face of `object` (not null), which the
 // caller releases.

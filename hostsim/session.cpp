@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "host/automation/variant.h"
+#include "hostsim/ado_standin.h"
 #include "hostsim/dispatch_server.h"
 #else
 #include <dlfcn.h>
@@ -516,6 +517,10 @@ std::shared_ptr<model::Object> Session::makeAutomationObject(const std::string& 
     automationObjects_.push_back(shell);
     return shell;
   }
+#ifdef _WIN32
+  // The records database's ADO, as the host's system has it.
+  if (auto ado = makeAdoObject(programId)) return ado;
+#endif
   user().noteUnexpected("createAutomationObject(\"" + programId + "\") is not provided");
   return nullptr;
 }

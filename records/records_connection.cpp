@@ -1,12 +1,16 @@
 #include "records/records_connection.h"
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "host/model/model.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
+#include "host/runtime/utf16.h"
 #include "records/records_state.h"
+#include "records/sqlite_db.h"
 
 namespace vel::records {
 
@@ -19,40 +23,35 @@ constexpr int kFileOpenDialog = 1;
 
 // ---- Recordset
 
-void Recordset::open(const std::string& sql, const std::vector<Value>& params, Database& db) {
-  stmt_ = Statement(db, sql);
-  stmt_.bindAll(params);
+void Recordset::open(const std::string& sql, const std::vector<Value>& params, Connection& db) {
+  rows_->open(sql, params, db);
   open_ = true;
-  atEnd_ = !stmt_.step();
 }
 
 bool Recordset::eof() const {
   if (!open_) fail(ErrorNumber::ObjectRequired, "the recordset is not open");
-  return atEnd_;
+  return rows_->atEnd();
 }
 
 Value Recordset::field(const std::string& name) const {
   if (eof()) fail(ErrorNumber::HostCall, "no current record");
-  const int i = stmt_.columnIndex(name);
-  if (i < 0) fail(ErrorNumber::HostCall, "no field '" + name + "'");
-  return stmt_.column(i);
+  return rows_->field(name);
 }
 
 void Recordset::moveNext() {
   if (eof()) fail(ErrorNumber::HostCall, "no current record");
-  atEnd_ = !stmt_.step();
+  rows_->next();
 }
 
 void Recordset::close() {
   if (!open_) fail(ErrorNumber::ObjectRequired, "the recordset is not open");
-  stmt_.finalize();
   open_ = false;
-  atEnd_ = true;
+  rows_->close();
 }
 
 // ---- The connection
 
-Database& dbConnection() {
+Connection& dbConnection() {
   auto& c = recordsState().connection;
   if (!c) fail(ErrorNumber::ObjectRequired, "no connection to the records database");
   return *c;
@@ -66,14 +65,32 @@ Recordset& dbRecordset() {
 
 std::string& sqlText() { return recordsState().sqlText; }
 
+std::unique_ptr<Connection> connectionFor(const std::string& path) {
+#if defined(_WIN32)
+  if (!path.empty()) {
+    // SQLite's own header, the first 16 bytes of every SQLite file.
+    static constexpr char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                               'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    if (std::FILE* f = _wfopen(pathFromUtf8(path).c_str(), L"rb")) {
+      char head[sizeof kSqliteHeader] = {};
+      const std::size_t n = std::fread(head, 1, sizeof head, f);
+      std::fclose(f);
+      if (n != sizeof head || std::memcmp(head, kSqliteHeader, sizeof head) != 0) return adoConnection(path);
+    }
+  }
+#endif
+  return sqliteConnection(path);
+}
+
 void openDatabase(bool withRecordset) {
-  // The path goes to SQLite as it stands; it is never part of a statement.
+  // The path goes to the back end as it stands; it is never part of a statement.
   const std::string path = toText(documentSheet(kDatabaseSheet)->range(kDatabasePathCell)->value());
   RecordsState& st = recordsState();
   if (withRecordset) st.recordset.reset();
-  st.connection = std::make_unique<Database>();
-  if (withRecordset) st.recordset = std::make_unique<Recordset>();
-  *st.connection = Database::openExisting(path);
+  st.connection.reset();
+  st.connection = connectionFor(path);
+  if (withRecordset) st.recordset = std::make_unique<Recordset>(st.connection->newRows());
+  st.connection->open();
 }
 
 void closeDatabase(bool withRecordset) {

@@ -12,18 +12,20 @@
 #include <vector>
 
 #include "host/runtime/value.h"
-#include "records/sqlite_db.h"
+#include "records/records_db.h"
 
 namespace vel::records {
 
 // On the database sheet (document type 33).
 inline constexpr const char* kDatabasePathCell = "R7";
 
-// A forward read of the rows of a query, fields by column name.
+// A forward read of the rows of a query, fields by column name, on the rows
+// object of its connection's back end.
 class Recordset {
  public:
+  explicit Recordset(std::unique_ptr<Rows> rows) : rows_(std::move(rows)) {}
   // Runs the query on the connection; the first row becomes current.
-  void open(const std::string& sql, const std::vector<Value>& params, Database& db);
+  void open(const std::string& sql, const std::vector<Value>& params, Connection& db);
   bool isOpen() const { return open_; }
   bool eof() const;
   // The field of the current row; the name is compared without regard to
@@ -34,13 +36,13 @@ class Recordset {
   void close();
 
  private:
-  Statement stmt_;
+  std::unique_ptr<Rows> rows_;
   bool open_ = false;
-  bool atEnd_ = true;
 };
 
 // Opens dbConnection on the file of R7 (and makes a fresh dbRecordset when
-// asked); the objects held before are released first.
+// asked); the objects held before are released first. The file chooses the
+// back end: see connectionFor.
 void openDatabase(bool withRecordset);
 // Closes dbRecordset when asked, then dbConnection; both are released.
 void closeDatabase(bool withRecordset);
@@ -53,9 +55,17 @@ void chooseDatabaseFile();
 void createRecordsDatabase(const std::string& path);
 
 // The connection objects of the running command.
-Database& dbConnection();  // fails when no connection is held
+Connection& dbConnection();  // fails when no connection is held
 Recordset& dbRecordset();  // fails when no recordset is held
 std::string& sqlText();
+
+// The back end of the database file at `path`, not open yet. The ELF
+// libraries keep every records file in SQLite. The Windows DLLs keep it in
+// SQLite when the file starts with SQLite's header (every file that
+// createRecordsDatabase made does) and reach any other file through ADO,
+// as an Access database; a file that cannot be read at all is left to
+// SQLite, which says why it cannot open it.
+std::unique_ptr<Connection> connectionFor(const std::string& path);
 
 // Opens on construction and releases on destruction, whatever happened in
 // between; close() is the ordinary closeDatabase of the command.

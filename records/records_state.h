@@ -12,7 +12,7 @@
 namespace vel::records {
 
 struct RecordsState {
-  std::unique_ptr<Database> connection;  // dbConnection
+  std::unique_ptr<Connection> connection;  // dbConnection
   std::unique_ptr<Recordset> recordset;  // dbRecordset
   std::string sqlText;
   JobRecord record;

@@ -149,7 +149,7 @@ void insertRecord() {
   const std::vector<Value> params = {Value::date(r.createdDate)};
   traceStatement(sqlText(), params);
   dbConnection().execute(sqlText(), params);
-  const int64_t id = dbConnection().lastInsertId();
+  const int64_t id = dbConnection().lastIdentity();
   if (id < INT32_MIN || id > INT32_MAX) fail(ErrorNumber::Overflow, "新しい ID が範囲を超えています。");
   r.ID = Value::longValue(static_cast<int32_t>(id));
 }

@@ -263,26 +263,66 @@ void Database::close() {
 
 void Database::failWithMessage(const std::string& what) const { failDb(db_, what); }
 
-// ---- Transaction
+// ---- The records commands' connection
 
-Transaction::~Transaction() {
-  if (!done_) {
-    try {
-      db_.rollback();
-    } catch (...) {
-      // Closing the connection undoes an unfinished transaction anyway.
-    }
+namespace {
+
+class SqliteRows final : public Rows {
+ public:
+  void open(const std::string& sql, const std::vector<Value>& params, Connection& on) override;
+  bool atEnd() const override { return atEnd_; }
+  Value field(const std::string& name) const override {
+    if (atEnd_) fail(ErrorNumber::HostCall, "no current record");
+    const int i = stmt_.columnIndex(name);
+    if (i < 0) fail(ErrorNumber::HostCall, "no field '" + name + "'");
+    return stmt_.column(i);
   }
+  void next() override {
+    if (atEnd_) fail(ErrorNumber::HostCall, "no current record");
+    atEnd_ = !stmt_.step();
+  }
+  void close() override {
+    stmt_.finalize();
+    atEnd_ = true;
+  }
+
+ private:
+  Statement stmt_;
+  bool atEnd_ = true;
+};
+
+class SqliteConnection final : public Connection {
+ public:
+  explicit SqliteConnection(std::string path) : path_(std::move(path)) {}
+  std::unique_ptr<Rows> newRows() override { return std::make_unique<SqliteRows>(); }
+  void open() override { db_ = Database::openExisting(path_); }
+  int execute(const std::string& sql, const std::vector<Value>& params) override {
+    return db_.execute(sql, params);
+  }
+  int64_t lastIdentity() override { return db_.lastInsertId(); }
+  void begin() override { db_.begin(); }
+  void commit() override { db_.commit(); }
+  void rollback() override { db_.rollback(); }
+  void close() override { db_.close(); }
+  Database& database() { return db_; }
+
+ private:
+  std::string path_;
+  Database db_;
+};
+
+void SqliteRows::open(const std::string& sql, const std::vector<Value>& params, Connection& on) {
+  auto* c = dynamic_cast<SqliteConnection*>(&on);
+  if (!c) fail(ErrorNumber::InvalidCall, "a recordset opens on its own connection");
+  stmt_ = Statement(c->database(), sql);
+  stmt_.bindAll(params);
+  atEnd_ = !stmt_.step();
 }
 
-void Transaction::commit() {
-  db_.commit();
-  done_ = true;
-}
+}  // namespace
 
-void Transaction::rollback() {
-  done_ = true;
-  db_.rollback();
+std::unique_ptr<Connection> sqliteConnection(const std::string& path) {
+  return std::make_unique<SqliteConnection>(path);
 }
 
 }  // namespace vel::records

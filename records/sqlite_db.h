@@ -1,5 +1,6 @@
-// A small RAII layer over SQLite for the records database: a connection, a
-// prepared statement with bound parameters, a transaction.
+// A small RAII layer over SQLite for the records database: a connection and
+// a prepared statement with bound parameters; sqliteConnection (records_db.h)
+// serves the records commands over them.
 //
 // Values cross as host values: Empty and Null bind as NULL, the integer
 // subtypes as 64-bit integers, Double and Date as doubles (a date is its OLE
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "host/runtime/value.h"
+#include "records/records_db.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -90,21 +92,6 @@ class Database {
  private:
   explicit Database(sqlite3* db) : db_(db) {}
   sqlite3* db_ = nullptr;
-};
-
-// A transaction that rolls back unless committed.
-class Transaction {
- public:
-  explicit Transaction(Database& db) : db_(db) { db_.begin(); }
-  ~Transaction();
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  void commit();
-  void rollback();
-
- private:
-  Database& db_;
-  bool done_ = false;
 };
 
 }  // namespace vel::records

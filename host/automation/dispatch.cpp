@@ -40,7 +40,7 @@ std::string callFailedText(std::string_view member, HRESULT hr) {
   return "the host's call " + std::string(member) + " failed (" + hresultText(hr) + ")";
 }
 
-[[noreturn]] void hostFailure(const std::string& text) { fail(ErrorNumber::HostCall, text); }
+[[noreturn]] void hostFailure(const std::string& text, HRESULT hr) { throw CallFailure(text, hr); }
 
 // The member's DISPID followed by those of the named arguments.
 std::vector<DISPID> dispids(IDispatch* d, const std::string& type, std::string_view member,
@@ -75,8 +75,8 @@ std::vector<DISPID> dispids(IDispatch* d, const std::string& type, std::string_v
         break;
       }
     if (hr == DISP_E_UNKNOWNNAME || hr == DISP_E_MEMBERNOTFOUND)
-      hostFailure(noMemberText(member, unknown, hr));
-    hostFailure(callFailedText(member, hr));
+      hostFailure(noMemberText(member, unknown, hr), hr);
+    hostFailure(callFailedText(member, hr), hr);
   }
   std::lock_guard lock(cacheMutex);
   cacheState.get().ids.emplace(std::move(key), out);
@@ -140,6 +140,13 @@ std::string failureText(std::string_view member, HRESULT hr, ExcepInfo& e) {
   return callFailedText(member, hr);
 }
 
+// Throws the host's description of a failed call (or what failed) with its
+// code: EXCEPINFO's scode, or else the HRESULT.
+[[noreturn]] void callFailure(std::string_view member, HRESULT hr, ExcepInfo& e) {
+  const std::string text = failureText(member, hr, e);
+  throw CallFailure(text, hr == DISP_E_EXCEPTION && e.info.scode != 0 ? e.info.scode : hr);
+}
+
 Value valueOf(const VARIANT& v) { return fromVariant(v, wrapDispatch); }
 
 }  // namespace
@@ -157,27 +164,37 @@ void LateBound::invoke(Access access, std::string_view member, std::span<const A
   // DISPID_PROPERTYPUT.
   std::vector<DISPID> namedIds(ids.begin() + 1, ids.end());
   const Arg* putValue = nullptr;
-  if (access == Access::Put) {
+  if (access == Access::Put || access == Access::PutRef) {
     putValue = &args.back();
     args = args.first(args.size() - 1);
     namedIds.assign(1, DISPID_PROPERTYPUT);
   }
   VariantArray argv(namedIds.size() + args.size());
+  // The Variants that by-reference arguments point to.
+  VariantArray written(args.size());
   std::size_t k = 0;
   if (putValue) toVariant(putValue->value, argv[k++], dispatchOf);
   for (const NamedArg& n : named) toVariant(n.value.value, argv[k++], dispatchOf);
-  for (auto it = args.rbegin(); it != args.rend(); ++it) toVariant(it->value, argv[k++], dispatchOf);
+  for (auto it = args.rbegin(); it != args.rend(); ++it, ++k) {
+    if (it->out) {
+      argv[k].vt = VT_BYREF | VT_VARIANT;
+      argv[k].pvarVal = &written[static_cast<std::size_t>(it - args.rbegin())];
+    } else {
+      toVariant(it->value, argv[k], dispatchOf);
+    }
+  }
   DISPPARAMS params{argv.data(), namedIds.empty() ? nullptr : namedIds.data(), static_cast<UINT>(k),
                     static_cast<UINT>(namedIds.size())};
-  WORD flags = access == Access::Get   ? DISPATCH_PROPERTYGET
-               : access == Access::Put ? DISPATCH_PROPERTYPUT
-                                       : DISPATCH_METHOD;
+  WORD flags = access == Access::Get      ? DISPATCH_PROPERTYGET
+               : access == Access::Put    ? DISPATCH_PROPERTYPUT
+               : access == Access::PutRef ? DISPATCH_PROPERTYPUTREF
+                                          : DISPATCH_METHOD;
   ExcepInfo e;
   UINT argError = 0;
   VariantHolder ignored;
   VARIANT* out = result ? result : ignored.get();
   HRESULT hr = dispatch_->Invoke(ids[0], IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                                 access == Access::Put ? nullptr : out, e.get(), &argError);
+                                 putValue ? nullptr : out, e.get(), &argError);
   if (hr == DISP_E_MEMBERNOTFOUND && access == Access::Get) {
     // A parameterised property that the host serves as a method.
     VariantClear(out);
@@ -190,8 +207,10 @@ void LateBound::invoke(Access access, std::string_view member, std::span<const A
     // Show, a value write) stops the outer run too, whatever the host then
     // says of the call: it is no failure of its own.
     throwIfRunStopped();
-    hostFailure(failureText(member, hr, e));
+    callFailure(member, hr, e);
   }
+  for (auto it = args.rbegin(); it != args.rend(); ++it)
+    if (it->out) *it->out = valueOf(written[static_cast<std::size_t>(it - args.rbegin())]);
 }
 
 ComPtr<IDispatch> LateBound::objectResult(std::string_view member, const VARIANT& v) const {
@@ -219,6 +238,10 @@ Value LateBound::get(std::string_view member, Args args) const {
 
 void LateBound::put(std::string_view member, const Arg& v) const {
   invoke(Access::Put, member, std::span(&v, 1), {}, nullptr);
+}
+
+void LateBound::putRef(std::string_view member, const Arg& v) const {
+  invoke(Access::PutRef, member, std::span(&v, 1), {}, nullptr);
 }
 
 Value LateBound::call(std::string_view member, Args args, NamedArgs named) const {

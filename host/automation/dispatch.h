@@ -36,6 +36,14 @@ struct Arg {
   // Borrowed for the call: the argument Variant takes its own reference.
   Arg(const model::Object& o);
   Arg(Value v) : value(std::move(v)) {}
+  // An argument that the call may write (a Variant by reference): what it
+  // holds after a call that succeeded lands in *out.
+  static Arg byRef(Value* out) {
+    Arg a{Value()};
+    a.out = out;
+    return a;
+  }
+  Value* out = nullptr;
 };
 
 struct NamedArg {
@@ -59,6 +67,8 @@ class LateBound {
   Value get(std::string_view member, Args args = {}) const;
   // Put X = v.
   void put(std::string_view member, const Arg& v) const;
+  // Set X = object (a put by reference).
+  void putRef(std::string_view member, const Arg& v) const;
   // Call X(args, named).
   Value call(std::string_view member, Args args = {}, NamedArgs named = {}) const;
 
@@ -76,7 +86,7 @@ class LateBound {
   std::string getText(std::string_view member, Args args = {}) const;
 
  private:
-  enum class Access { Get, Put, Method };
+  enum class Access { Get, Put, PutRef, Method };
   // The result goes into `result` (null: none wanted).
   void invoke(Access access, std::string_view member, std::span<const Arg> args,
               std::span<const NamedArg> named, VARIANT* result) const;
@@ -84,6 +94,17 @@ class LateBound {
 
   ComPtr<IDispatch> dispatch_;
   std::string type_;
+};
+
+// A failed call: the host's description (or what failed) and the code the
+// host gave, EXCEPINFO's scode or else the HRESULT of the call.
+class CallFailure : public Failure {
+ public:
+  CallFailure(const std::string& what, HRESULT code) : Failure(ErrorNumber::HostCall, what), code_(code) {}
+  HRESULT code() const { return code_; }
+
+ private:
+  HRESULT code_;
 };
 
 // A lock of the adapter's process-wide state: constant-initialised and

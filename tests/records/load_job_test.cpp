@@ -119,7 +119,7 @@ class LoadJob : public CutterWorkbook {
       marks += marks.empty() ? "?" : ", ?";
       values.push_back(v);
     }
-    auto d = Database::openExisting(dbPath);
+    auto d = Database::openExisting(vel::testing::recordsTable(dbPath));
     d.execute("INSERT INTO ALL_DATA (" + names + ") VALUES (" + marks + ")", values);
   }
   // The load, declining the save question.

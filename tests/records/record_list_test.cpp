@@ -54,7 +54,7 @@ class RecordList : public ::testing::Test {
   hostsim::Worksheet& db() { return *session.sheet(kDbSheet); }
 
   void insert(const Row& r) {
-    auto d = Database::openExisting(dbPath);
+    auto d = Database::openExisting(vel::testing::recordsTable(dbPath));
     d.execute(
         "INSERT INTO ALL_DATA (ID, createdDate, updateTime, productionNum, customerName, partName, partNum, "
         "comment, Z, Mn, Pa, Beta, ToolName) VALUES (?, ?, ?, ?, 'cust', 'part', 'pn', 'c', ?, 2, 20, 0, ?)",
@@ -62,7 +62,7 @@ class RecordList : public ::testing::Test {
          Value::number(r.z), Value::text(r.tool)});
   }
   int storedCount() {
-    auto d = Database::openExisting(dbPath);
+    auto d = Database::openExisting(vel::testing::recordsTable(dbPath));
     Statement s(d, "SELECT COUNT(*) FROM ALL_DATA");
     s.step();
     return toInt32(s.column(0));
@@ -87,7 +87,7 @@ TEST_F(RecordList, RefreshListsNewestUpdateFirstWithTheColumnKinds) {
   fillThree();
   // A null in a stored text or number must not stop the list.
   {
-    auto d = Database::openExisting(dbPath);
+    auto d = Database::openExisting(vel::testing::recordsTable(dbPath));
     d.execute("UPDATE ALL_DATA SET customerName = NULL, Beta = NULL WHERE ID = 9");
   }
   session.call("refreshRecordList");
@@ -118,7 +118,7 @@ TEST_F(RecordList, AShorterListLeavesTheTableRowsItHadEmpty) {
   fillThree();
   session.call("refreshRecordList");
   {
-    auto d = Database::openExisting(dbPath);
+    auto d = Database::openExisting(vel::testing::recordsTable(dbPath));
     d.execute("DELETE FROM ALL_DATA WHERE ID <> 3");
   }
   session.call("refreshRecordList");
@@ -136,7 +136,7 @@ TEST_F(RecordList, AnEmptyDatabaseEmptiesTheTableAndStopsTheRun) {
   fillThree();
   session.call("refreshRecordList");
   {
-    auto d = Database::openExisting(dbPath);
+    auto d = Database::openExisting(vel::testing::recordsTable(dbPath));
     d.execute("DELETE FROM ALL_DATA");
   }
   session.call("refreshRecordList");
@@ -160,7 +160,7 @@ TEST_F(RecordList, ADeleteThatFailsAfterItsNoticeSaysSoAndKeepsTheRow) {
   fillThree();
   session.call("refreshRecordList");
   {
-    auto d = Database::openExisting(dbPath);
+    auto d = Database::openExisting(vel::testing::recordsTable(dbPath));
     d.execute("CREATE TRIGGER keep BEFORE DELETE ON ALL_DATA BEGIN SELECT RAISE(ABORT, 'kept'); END");
   }
   selectCell(kDbSheet, "B14");            // ID 7
@@ -237,7 +237,7 @@ TEST_F(RecordList, ADeleteOfARecordAlreadyGoneSaysSoAndListsAgain) {
   fillThree();
   session.call("refreshRecordList");
   {
-    auto d = Database::openExisting(dbPath);  // another workbook deletes ID 7
+    auto d = Database::openExisting(vel::testing::recordsTable(dbPath));  // another workbook deletes ID 7
     d.execute("DELETE FROM ALL_DATA WHERE ID = 7");
   }
   selectCell(kDbSheet, "B14");

@@ -93,7 +93,7 @@ class RecordRoundTrip : public ::testing::Test {
     fs::remove_all(root, ec);
   }
   Value stored(const std::string& column) {
-    Database d = Database::openExisting((root / "jobs.db").string());
+    Database d = Database::openExisting(testing::recordsTable(root / "jobs.db"));
     Statement st(d, "SELECT * FROM ALL_DATA WHERE ID = 1");
     if (!st.step()) return Value::text("<no row>");
     return st.column(st.columnIndex(column));

@@ -71,14 +71,14 @@ class RecordsDb : public ::testing::Test {
   }
   // One field of a stored row, straight from the file.
   Value stored(int id, const std::string& column) {
-    Database d = Database::openExisting(file.string());
+    Database d = Database::openExisting(testing::recordsTable(file));
     Statement st(d, "SELECT * FROM ALL_DATA WHERE ID = ?");
     st.bindAll({Value::longValue(id)});
     if (!st.step()) return Value::text("<no row>");
     return st.column(st.columnIndex(column));
   }
   int rowCount() {
-    Database d = Database::openExisting(file.string());
+    Database d = Database::openExisting(testing::recordsTable(file));
     Statement st(d, "SELECT COUNT(*) FROM ALL_DATA");
     st.step();
     return toInt32(st.column(0));
@@ -101,7 +101,7 @@ class RecordsDb : public ::testing::Test {
     }
   }
   void runSql(const std::string& sql, const std::vector<Value>& params = {}) {
-    Database d = Database::openExisting(file.string());
+    Database d = Database::openExisting(testing::recordsTable(file));
     d.execute(sql, params);
   }
 };
@@ -230,7 +230,7 @@ TEST_F(RecordsDb, ASaveWaitingOnAnotherWorkbooksLockDoesNotOverwriteItsSave) {
   // Another workbook saves the same job: it holds the write lock when this
   // save reads the stored update time, and commits while this save waits
   // for the lock.
-  Database other = Database::openExisting(file.string());
+  Database other = Database::openExisting(testing::recordsTable(file));
   other.begin();
   other.execute("UPDATE ALL_DATA SET comment = ?, updateTime = updateTime + 1.0 / 86400 WHERE ID = 1",
                 {Value::text("theirs")});
@@ -444,7 +444,13 @@ class UnopenableDatabase : public RecordsDb {
       d.execute("CREATE TABLE JOBS (ID INTEGER)");
     }
     return {{"missing file", (root / "missing.db").string(), "unable to open"},
+#ifdef _WIN32
+            // The DLLs open a file that is no SQLite file through ADO, as an
+            // Access database, which the provider does not recognise.
+            {"no database", text.string(), "Unrecognized database format"},
+#else
             {"no database", text.string(), "not a database"},
+#endif
             {"no ALL_DATA", other.string(), "ALL_DATA"},
             {"empty R7", "", ""},
             // SQLite would read a URI here: read-only, or without locks.
@@ -532,7 +538,7 @@ TEST_F(UnopenableDatabase, ListLoadAndDeleteSayWhy) {
 }
 
 TEST_F(UnopenableDatabase, AFileLockedByAnotherWorkbookIsReported) {
-  Database other = Database::openExisting(file.string());
+  Database other = Database::openExisting(testing::recordsTable(file));
   other.execute("BEGIN EXCLUSIVE");
   start({"locked", file.string(), "locked"});
   session.user().answer(model::kAnswerOk).answer(model::kAnswerOk);

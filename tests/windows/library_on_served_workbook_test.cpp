@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <sstream>
+#include <string>
 
 #include "host/abi/binding.h"
 #include "host/runtime/failure.h"
+#include "hostsim/ado_standin.h"
 #include "hostsim/dispatch_server.h"
 #include "hostsim/hostsim.h"
+#include "hostsim/job.h"
 #include "include/velcalc.h"
 
 namespace vel::hostsim {
@@ -68,6 +74,53 @@ TEST(LibraryOnServedWorkbook, AFailingHostCallAnswersValueError) {
   EXPECT_TRUE(isValueError(r)) << static_cast<int>(r.type());
   session.tearDown();
   EXPECT_EQ(dispatch::liveObjects(), 0);
+}
+
+// The main example job, whose records database is an Access file here:
+// its two runs (the first saves a new record, the second loads it and
+// updates it) go through ADO, in-process and through the built DLL, and
+// leave the workbook, the messages and the debug lines as the same runs on
+// an SQLite file do, but for the file's name and the clock.
+TEST(LibraryOnServedWorkbook, TheGearJobSavesAndLoadsThroughAdo) {
+  namespace fs = std::filesystem;
+  std::ifstream file(VEL_EXAMPLES_DIR "/gear-job.job", std::ios::binary);
+  ASSERT_TRUE(file);
+  const std::string sqliteJob((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string adoJob = std::regex_replace(sqliteJob, std::regex("records\\.db"), "records.accdb");
+  const fs::path here = fs::current_path();
+  const EntryResolver inProcess = [](const std::string& n) { return velFindEntry(n.c_str()); };
+  auto runs = [&](const std::string& name, const std::string& text, bool access, const EntryResolver& entries) {
+    const fs::path root = fs::temp_directory_path() / ("vel-gear-" + name + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(root);
+    fs::create_directories(root / "build" / "gear-job");
+    fs::current_path(root);
+    if (access) createStandInAccessDatabase((root / "build" / "gear-job" / "records.accdb").string());
+    std::string dump;
+    for (int run = 0; run < 2; ++run) {
+      Session session(entries, makeStandardWorkbook(root.string()));
+      session.bind();
+      std::istringstream job(text);
+      std::ostringstream out, err, cells;
+      EXPECT_EQ(runJob(session, job, name, out, err), 0) << err.str();
+      EXPECT_EQ(session.user().unexpected(), std::vector<std::string>{});
+      dumpSession(session, cells);
+      session.tearDown();
+      dump = cells.str();
+    }
+    EXPECT_EQ(dispatch::liveObjects(), 0);
+    fs::current_path(here);
+    fs::remove_all(root);
+    // The file's name and the clock: dates and times of the records.
+    static const std::regex time(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2})");
+    static const std::regex date(R"(\tDate\t[0-9.]+)");
+    dump = std::regex_replace(dump, std::regex("records\\.accdb"), "records.db");
+    return std::regex_replace(std::regex_replace(dump, time, "<time>"), date, "\tDate\t<date>");
+  };
+  const std::string viaSqlite = runs("sqlite", sqliteJob, false, inProcess);
+  EXPECT_NE(viaSqlite.find("データベースにID1を更新しました。"), std::string::npos);
+  EXPECT_EQ(runs("ado", adoJob, true, inProcess), viaSqlite);
+  LoadedLibrary dll(VEL_DLL_PATH);
+  EXPECT_EQ(runs("dll", adoJob, true, dll.resolver()), viaSqlite);
 }
 
 }  // namespace

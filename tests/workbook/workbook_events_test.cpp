@@ -67,7 +67,7 @@ class WorkbookEvents : public ::testing::Test {
     return out;
   }
   int rowCount() {
-    records::Database d = records::Database::openExisting(file.string());
+    records::Database d = records::Database::openExisting(testing::recordsTable(file));
     records::Statement st(d, "SELECT COUNT(*) FROM ALL_DATA");
     st.step();
     return toInt32(st.column(0));
