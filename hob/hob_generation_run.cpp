@@ -12,6 +12,7 @@
 
 #include "gear/profile_shift.h"
 #include "hob/generation_sheet.h"
+#include "host/model/cell_blocks.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
@@ -165,18 +166,11 @@ void loadHobInputs() {
 
 void clearHobGenerationResults() {
   auto results = documentSheet(kResultSheet);
+  const int rowsInUse = model::lastRowInUse(*results);
   results->range(kHobGenerationClearArea)->clearContents();
   // The generation diagram of a large gear runs past row 10000; a shorter
   // run must not leave its tail in the chart.
-  const int bottom = results->rowsCount();
-  int lastUsed = 0;
-  for (int c = kHobTooth; c <= kLastClearedColumn; ++c)
-    lastUsed = std::max(lastUsed, results->cells(bottom, c)->endUp()->row());
-  if (lastUsed > kHobGenerationClearLastRow)
-    results
-        ->range(*results->cells(kHobGenerationClearLastRow + 1, kHobTooth),
-                *results->cells(lastUsed, kLastClearedColumn))
-        ->clearContents();
+  model::clearBelow(*results, kHobGenerationClearLastRow, kHobTooth, kLastClearedColumn, rowsInUse);
 }
 
 void computeHobGeneration() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gear/gear_formulas.h"
+#include "host/model/cell_blocks.h"
 #include "host/runtime/convert.h"
 #include "singlecutter/rough_pass_dialog.h"
 #include "singlecutter/single_cutter_inputs.h"
@@ -72,16 +73,18 @@ std::shared_ptr<model::Worksheet> resultSheet(ResultSheet which) {
   return documentSheet(which == ResultSheet::Tooth ? kToothChartSheet : kRoughChartSheet);
 }
 
-// Empties one range, and whatever a longer earlier run left below it in the
-// same columns.
-void clearRange(model::Worksheet& sheet, const char* address) {
-  auto r = sheet.range(address);
-  clearResultBlock(sheet, r->row(), r->row() + r->rowsCount() - 1, r->column(),
-                   r->column() + r->columnsCount() - 1);
-}
-
+// Empties each range, and whatever a longer earlier run left below it in the
+// same columns. The result and coordinate sheets have no change handler, so
+// one look at the used range bounds every tail.
 void clearRanges(model::Worksheet& sheet, const std::vector<const char*>& addresses) {
-  for (const char* a : addresses) clearRange(sheet, a);
+  const int rowsInUse = model::lastRowInUse(sheet);
+  for (const char* a : addresses) {
+    auto r = sheet.range(a);
+    r->clearContents();
+    const int bottom = r->row() + r->rowsCount() - 1;
+    if (rowsInUse > bottom)
+      model::clearBelow(sheet, bottom, r->column(), r->column() + r->columnsCount() - 1, rowsInUse);
+  }
   sheet.protect();
 }
 

@@ -38,6 +38,19 @@ std::string blockAddress(int top, int left, int bottom, int right) {
   return top == bottom && left == right ? first : first + ":" + cellAddress(bottom, right);
 }
 
+int lastRowInUse(Worksheet& sheet) {
+  auto used = sheet.usedRange();
+  return used->row() + used->rowsCount() - 1;
+}
+
+void clearBelow(Worksheet& sheet, int bottom, int left, int right, int rowsInUse) {
+  if (rowsInUse <= bottom) return;
+  const int lastRow = sheet.rowsCount();
+  int lastUsed = 0;
+  for (int c = left; c <= right; ++c) lastUsed = std::max(lastUsed, sheet.cells(lastRow, c)->endUp()->row());
+  if (lastUsed > bottom) sheet.range(blockAddress(bottom + 1, left, lastUsed, right))->clearContents();
+}
+
 CellBlock::CellBlock(Worksheet& sheet, int top, int left, int bottom, int right)
     : top_(top), left_(left), bottom_(bottom), right_(right) {
   read(sheet);

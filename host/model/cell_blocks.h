@@ -47,6 +47,20 @@ class CellBlock {
   Value values_;
 };
 
+// The last row of the sheet that may hold a value: the bottom of its used
+// range (three calls). The used range can be larger than the values, never
+// smaller, so nothing lies below this row; a clear never moves it down, so
+// one reading serves several clears of a sheet no change handler writes.
+int lastRowInUse(Worksheet& sheet);
+
+// Clears what a longer earlier run left in columns left..right below row
+// `bottom`: the rows down to the lowest non-empty cell of those columns, with
+// one ClearContents (a change event of that block), none when they are all
+// empty. `rowsInUse` is lastRowInUse of the sheet: when it is not below
+// `bottom`, nothing is looked at; else each column is probed (End(xlUp) from
+// the sheet's last row).
+void clearBelow(Worksheet& sheet, int bottom, int left, int right, int rowsInUse);
+
 // Writes each value into its row of the column, in the order given, with one
 // Range.Value write per run of consecutive rows (a single cell alone): the
 // cells end as writing them one by one leaves them. Only for writes that no
