@@ -86,9 +86,8 @@ std::string textAt(model::Application& app, const char* address) {
 
 void writeBlock(model::Worksheet& sheet, int column, const gear::PointList& list) {
   if (list.rows() <= 0) return;
-  auto target =
-      sheet.range(*sheet.cells(kFirstRow, column), *sheet.cells(list.lastSheetRow(kFirstRow), column + 1));
-  target->setValue(list.toValue());
+  sheet.range(model::blockAddress(kFirstRow, column, list.lastSheetRow(kFirstRow), column + 1))
+      ->setValue(list.toValue());
 }
 
 void styleReferenceCircle(model::Chart& chart, int series, int dashStyle) {

@@ -42,7 +42,7 @@ int lastPassOf(const SingleCutterState& s) {
 // One block write: `v` (rows x cols, or wider than the range) into the range
 // from (row, col) spanning `rows` rows and `cols` columns.
 void writeBlock(model::Worksheet& sheet, int row, int col, int rows, int cols, const Value& v) {
-  sheet.range(*sheet.cells(row, col), *sheet.cells(row + rows - 1, col + cols - 1))->setValue(v);
+  sheet.range(model::blockAddress(row, col, row + rows - 1, col + cols - 1))->setValue(v);
 }
 
 const int kProtectedSheets[] = {kSetupSheet, kCoordinateSheet, kToothChartSheet, kRoughChartSheet};
