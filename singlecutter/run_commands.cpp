@@ -216,6 +216,14 @@ std::shared_ptr<model::Range> rangeArgument(const Value& v) {
 
 bool isIntersecting(model::Range& a, model::Range& b) { return application().intersect(a, b) != nullptr; }
 
+ChangedCells::ChangedCells(model::Range& target) : target_(target), area_(model::singleArea(target.address())) {}
+
+bool ChangedCells::meet(model::Worksheet& sheet, const char* address) {
+  const auto cells = model::singleArea(address);
+  if (cells && area_) return area_->meets(*cells);
+  return isIntersecting(target_, *sheet.range(address));
+}
+
 namespace {
 
 // The five order cells of row 4 (the set-up columns C, D, E, G and I).
@@ -270,13 +278,16 @@ void onSingleCutterDiagramSheetChange(model::Range& target) {
   auto setup = documentSheet(kSetupSheet);
   app.setEnableEvents(false);
   setup->unprotect();
-  if (isIntersecting(target, *setup->range("C4:J4"))) offerOrderNumbers(*setup, freeOrderNumbers(*setup));
-  auto switches = setup->range("C32:E32");
-  if (auto changed = app.intersect(target, *switches)) {
-    // The changed cell's value, not the active cell's: after Enter the
-    // active cell has usually moved on.
-    const std::string v = toText(changed->cells(1, 1)->value());
-    switches->setValue(Value::text(v));
+  ChangedCells changed(target);
+  if (changed.meet(*setup, "C4:J4")) offerOrderNumbers(*setup, freeOrderNumbers(*setup));
+  if (changed.meet(*setup, "C32:E32")) {
+    auto switches = setup->range("C32:E32");
+    if (auto common = app.intersect(target, *switches)) {
+      // The changed cell's value, not the active cell's: after Enter the
+      // active cell has usually moved on.
+      const std::string v = toText(common->cells(1, 1)->value());
+      switches->setValue(Value::text(v));
+    }
   }
   setup->protect();
   app.setEnableEvents(true);
