@@ -27,6 +27,9 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 TEST(EntryCalls, AnOrdinaryCallAllocatesNothing) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the Windows entries take Variants; this counts the native entries' allocations";
+#else
   struct Case {
     const char* entry;
     std::vector<double> args;
@@ -57,6 +60,7 @@ TEST(EntryCalls, AnOrdinaryCallAllocatesNothing) {
     }
     EXPECT_EQ(allocations.load() - before, 0) << c.entry;
   }
+#endif
 }
 
 }  // namespace
