@@ -105,6 +105,9 @@ BENCHMARK_CAPTURE(BM_Pair, computeInvolute, "computeInvolute", Args{0.35},
                   [](const Args& a) { return computeInvolute(a[0]); });
 BENCHMARK_CAPTURE(BM_Pair, computeLead, "computeLead", Args{31, 2, 15},
                   [](const Args& a) { return computeLead(a[0], a[1], a[2]); });
+// No trigonometry: the entry's own cost shows against arithmetic.
+BENCHMARK_CAPTURE(BM_Pair, computeLeadRotationAngle, "computeLeadRotationAngle", Args{1200, 1500, 30},
+                  [](const Args& a) { return computeLeadRotationAngle(a[0], a[1], a[2]).rawDouble(); });
 
 }  // namespace
 
