@@ -109,7 +109,9 @@ TEST(SingleArea, ReadsOneAreaAsTheHostWritesItAndNothingElse) {
   for (const auto& [address, want] : cases) {
     const auto a = singleArea(address);
     ASSERT_EQ(a.has_value(), want.has_value()) << address;
-    if (a) EXPECT_EQ((std::array{a->top, a->left, a->bottom, a->right}), *want) << address;
+    if (a) {
+      EXPECT_EQ((std::array{a->top, a->left, a->bottom, a->right}), *want) << address;
+    }
   }
   EXPECT_TRUE((CellArea{4, 3, 4, 10}).meets(CellArea{1, 10, 4, 10}));
   EXPECT_FALSE((CellArea{4, 3, 4, 10}).meets(CellArea{5, 3, 9, 10}));
