@@ -80,9 +80,6 @@ HobProfile& hobOrFail() {
 double numberAt(model::Application& app, const char* address) {
   return toDouble(app.range(address)->value());
 }
-std::string textAt(model::Application& app, const char* address) {
-  return toText(app.range(address)->value());
-}
 
 void writeBlock(model::Worksheet& sheet, int column, const gear::PointList& list) {
   if (list.rows() <= 0) return;
@@ -136,15 +133,17 @@ void loadGearInputs() {
   auto& s = hobGenerationState();
   s.generationGear = std::make_unique<gear::ToothThickness>();
   auto& g = *s.generationGear;
-  g.NumberOfTeeth = numberAt(app, kTeethCell);
-  g.NormalModule = numberAt(app, kModuleCell);
-  g.NormalPressureAngle = numberAt(app, kPressureAngleCell);
-  g.HelixAngle = numberAt(app, kHelixAngleCell);
-  g.ThicknessKind = textAt(app, kThicknessKindCell);
-  g.ThicknessValue = numberAt(app, kThicknessValueCell);
-  g.MeasureParameter = numberAt(app, kMeasureParameterCell);
-  s.finishedThicknessValue = numberAt(app, kFinishedThicknessCell);
-  s.generationOutsideDiameter = numberAt(app, kOutsideDiameterCell);
+  // The gear's column C5:C13 of the active sheet in one read.
+  const model::CellBlock gear(*app.activeSheet(), {kTeethCell, kOutsideDiameterCell});
+  g.NumberOfTeeth = toDouble(gear.at(kTeethCell));
+  g.NormalModule = toDouble(gear.at(kModuleCell));
+  g.NormalPressureAngle = toDouble(gear.at(kPressureAngleCell));
+  g.HelixAngle = toDouble(gear.at(kHelixAngleCell));
+  g.ThicknessKind = toText(gear.at(kThicknessKindCell));
+  g.ThicknessValue = toDouble(gear.at(kThicknessValueCell));
+  g.MeasureParameter = toDouble(gear.at(kMeasureParameterCell));
+  s.finishedThicknessValue = toDouble(gear.at(kFinishedThicknessCell));
+  s.generationOutsideDiameter = toDouble(gear.at(kOutsideDiameterCell));
   s.referenceCircle1Diameter = numberAt(app, kReferenceCircle1Cell);
   s.referenceCircle2Diameter = numberAt(app, kReferenceCircle2Cell);
 }
@@ -154,13 +153,16 @@ void loadHobInputs() {
   auto& s = hobGenerationState();
   s.generationHob = std::make_unique<HobProfile>();
   auto& h = *s.generationHob;
-  const CellReader activeSheetCells = [&app](const char* address) { return app.range(address)->value(); };
-  const double module = numberAt(app, kModuleCell);
-  const double pressureAngle = numberAt(app, kPressureAngleCell);
+  // The module and pressure angle (C6, C7) and the hob's cells C17:C29 of
+  // the active sheet: one read of C6:C29.
+  const model::CellBlock inputs(*app.activeSheet(), {kModuleCell, kProtuberanceHeightCell});
+  const CellReader activeSheetCells = [&inputs](const char* address) { return inputs.at(address); };
+  const double module = toDouble(inputs.at(kModuleCell));
+  const double pressureAngle = toDouble(inputs.at(kPressureAngleCell));
   readHobRack(h, module, pressureAngle, activeSheetCells);
   readHobChamferAndProtuberance(h, activeSheetCells);
-  s.generationStartCount = numberAt(app, kStartCountCell);
-  s.generationGashCount = numberAt(app, kGashCountCell);
+  s.generationStartCount = toDouble(inputs.at(kStartCountCell));
+  s.generationGashCount = toDouble(inputs.at(kGashCountCell));
 }
 
 void clearHobGenerationResults() {

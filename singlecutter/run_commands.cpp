@@ -2,6 +2,7 @@
 // of ｼﾝｸﾞﾙｶｯﾀｰ創成図. Rows and columns count from 1 as the sheets do.
 #include "singlecutter/run_commands.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -235,8 +236,11 @@ constexpr int kMaxOrderNumber = 5;
 // validation; one space when every number is taken.
 std::string freeOrderNumbers(model::Worksheet& setup) {
   bool used[kMaxOrderNumber + 1] = {};
+  // Row 4 from C to I in one read.
+  const model::CellBlock orders(setup, setup_row::kProcessOrder, kOrderColumns[0], setup_row::kProcessOrder,
+                                kOrderColumns[std::size(kOrderColumns) - 1]);
   for (int col : kOrderColumns) {
-    const int16_t n = toInt16(setup.cells(setup_row::kProcessOrder, col)->value());
+    const int16_t n = toInt16(orders.at(setup_row::kProcessOrder, col));
     if (n >= 1 && n <= kMaxOrderNumber) used[n] = true;
   }
   std::string list;
