@@ -10,13 +10,17 @@
 // Counters, per job: host_calls; value_reads_1cell and value_writes_1cell,
 // the Range.Value reads and writes of a single cell; reads_block_saves and
 // writes_block_saves, how many of those a block call of each run of adjacent
-// cells would replace. velcalc run --count-calls JOB shows them by member.
+// cells would replace. After the benchmarks the program prints each job's
+// calls by member (as velcalc run --count-calls JOB does); host_calls.md
+// beside it keeps the repeat run's table before and after the work that cut it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -26,6 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using vel::hostsim::CallCounts;
+
+// The counts of each job's last run, for the table printed at the end.
+std::map<std::string, CallCounts>& lastCounts() {
+  static std::map<std::string, CallCounts> counts;
+  return counts;
+}
 
 // The job in the current folder; the counts of its host calls. False when
 // a line of it failed.
@@ -65,6 +75,7 @@ void BM_GearJob(benchmark::State& state, bool again) {
     state.SkipWithError("the gear job did not run through");
     return;
   }
+  lastCounts()[again ? "again" : "first"] = counts;
   auto per = [](long long n) { return static_cast<double>(n); };
   state.counters["host_calls"] = per(counts.total);
   state.counters["value_reads_1cell"] = per(counts.singleCellReads);
@@ -77,4 +88,12 @@ BENCHMARK_CAPTURE(BM_GearJob, again, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& [job, counts] : lastCounts())
+    std::cout << "\nhost calls of the gear job (" << job << ") by member:\n" << vel::hostsim::callCountTable(counts);
+  return 0;
+}

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "hob/generation_sheet.h"
+#include "host/model/cell_blocks.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
@@ -26,7 +27,7 @@ constexpr int kShiftDesignSheet = model::sheet::kShiftDesign.documentType;
 constexpr int kToothThicknessSheet = model::sheet::kToothThickness.documentType;
 
 std::shared_ptr<model::Range> block(model::Worksheet& sheet, int row, int firstCol, int lastCol) {
-  return sheet.range(*sheet.cells(row, firstCol), *sheet.cells(row, lastCol));
+  return sheet.range(model::blockAddress(row, firstCol, row, lastCol));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "gear/profile_shift.h"
 #include "hob/generation_sheet.h"
+#include "host/model/cell_blocks.h"
 #include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/arith.h"
@@ -80,15 +81,11 @@ HobProfile& hobOrFail() {
 double numberAt(model::Application& app, const char* address) {
   return toDouble(app.range(address)->value());
 }
-std::string textAt(model::Application& app, const char* address) {
-  return toText(app.range(address)->value());
-}
 
 void writeBlock(model::Worksheet& sheet, int column, const gear::PointList& list) {
   if (list.rows() <= 0) return;
-  auto target =
-      sheet.range(*sheet.cells(kFirstRow, column), *sheet.cells(list.lastSheetRow(kFirstRow), column + 1));
-  target->setValue(list.toValue());
+  sheet.range(model::blockAddress(kFirstRow, column, list.lastSheetRow(kFirstRow), column + 1))
+      ->setValue(list.toValue());
 }
 
 void styleReferenceCircle(model::Chart& chart, int series, int dashStyle) {
@@ -137,15 +134,17 @@ void loadGearInputs() {
   auto& s = hobGenerationState();
   s.generationGear = std::make_unique<gear::ToothThickness>();
   auto& g = *s.generationGear;
-  g.NumberOfTeeth = numberAt(app, kTeethCell);
-  g.NormalModule = numberAt(app, kModuleCell);
-  g.NormalPressureAngle = numberAt(app, kPressureAngleCell);
-  g.HelixAngle = numberAt(app, kHelixAngleCell);
-  g.ThicknessKind = textAt(app, kThicknessKindCell);
-  g.ThicknessValue = numberAt(app, kThicknessValueCell);
-  g.MeasureParameter = numberAt(app, kMeasureParameterCell);
-  s.finishedThicknessValue = numberAt(app, kFinishedThicknessCell);
-  s.generationOutsideDiameter = numberAt(app, kOutsideDiameterCell);
+  // The gear's column C5:C13 of the active sheet in one read.
+  const model::CellBlock gear(*app.activeSheet(), {kTeethCell, kOutsideDiameterCell});
+  g.NumberOfTeeth = toDouble(gear.at(kTeethCell));
+  g.NormalModule = toDouble(gear.at(kModuleCell));
+  g.NormalPressureAngle = toDouble(gear.at(kPressureAngleCell));
+  g.HelixAngle = toDouble(gear.at(kHelixAngleCell));
+  g.ThicknessKind = toText(gear.at(kThicknessKindCell));
+  g.ThicknessValue = toDouble(gear.at(kThicknessValueCell));
+  g.MeasureParameter = toDouble(gear.at(kMeasureParameterCell));
+  s.finishedThicknessValue = toDouble(gear.at(kFinishedThicknessCell));
+  s.generationOutsideDiameter = toDouble(gear.at(kOutsideDiameterCell));
   s.referenceCircle1Diameter = numberAt(app, kReferenceCircle1Cell);
   s.referenceCircle2Diameter = numberAt(app, kReferenceCircle2Cell);
 }
@@ -155,29 +154,25 @@ void loadHobInputs() {
   auto& s = hobGenerationState();
   s.generationHob = std::make_unique<HobProfile>();
   auto& h = *s.generationHob;
-  const CellReader activeSheetCells = [&app](const char* address) { return app.range(address)->value(); };
-  const double module = numberAt(app, kModuleCell);
-  const double pressureAngle = numberAt(app, kPressureAngleCell);
+  // The module and pressure angle (C6, C7) and the hob's cells C17:C29 of
+  // the active sheet: one read of C6:C29.
+  const model::CellBlock inputs(*app.activeSheet(), {kModuleCell, kProtuberanceHeightCell});
+  const CellReader activeSheetCells = [&inputs](const char* address) { return inputs.at(address); };
+  const double module = toDouble(inputs.at(kModuleCell));
+  const double pressureAngle = toDouble(inputs.at(kPressureAngleCell));
   readHobRack(h, module, pressureAngle, activeSheetCells);
   readHobChamferAndProtuberance(h, activeSheetCells);
-  s.generationStartCount = numberAt(app, kStartCountCell);
-  s.generationGashCount = numberAt(app, kGashCountCell);
+  s.generationStartCount = toDouble(inputs.at(kStartCountCell));
+  s.generationGashCount = toDouble(inputs.at(kGashCountCell));
 }
 
 void clearHobGenerationResults() {
   auto results = documentSheet(kResultSheet);
+  const int rowsInUse = model::lastRowInUse(*results);
   results->range(kHobGenerationClearArea)->clearContents();
   // The generation diagram of a large gear runs past row 10000; a shorter
   // run must not leave its tail in the chart.
-  const int bottom = results->rowsCount();
-  int lastUsed = 0;
-  for (int c = kHobTooth; c <= kLastClearedColumn; ++c)
-    lastUsed = std::max(lastUsed, results->cells(bottom, c)->endUp()->row());
-  if (lastUsed > kHobGenerationClearLastRow)
-    results
-        ->range(*results->cells(kHobGenerationClearLastRow + 1, kHobTooth),
-                *results->cells(lastUsed, kLastClearedColumn))
-        ->clearContents();
+  model::clearBelow(*results, kHobGenerationClearLastRow, kHobTooth, kLastClearedColumn, rowsInUse);
 }
 
 void computeHobGeneration() {

@@ -164,6 +164,21 @@ void CellStore::clear(const CellRect& r) {
   }
 }
 
+std::optional<CellRect> CellStore::bounds() const {
+  if (cells_.empty()) return std::nullopt;
+  CellRect b{cells_.begin()->first.second, cells_.begin()->first.first, cells_.begin()->first.second,
+             cells_.rbegin()->first.first};
+  // Column by column: the first and the last stored row of each.
+  for (auto it = cells_.begin(); it != cells_.end();) {
+    const int column = it->first.first;
+    b.top = std::min(b.top, it->first.second);
+    auto next = cells_.lower_bound({column + 1, 0});
+    b.bottom = std::max(b.bottom, std::prev(next)->first.second);
+    it = next;
+  }
+  return b;
+}
+
 int CellStore::lastRowAtOrAbove(int column, int row) const {
   auto it = cells_.upper_bound({column, row});
   if (it == cells_.begin()) return 0;

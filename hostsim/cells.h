@@ -82,6 +82,8 @@ class CellStore {
   }
   // The lowest row at or above `row` that holds a value in `column`, or 0.
   int lastRowAtOrAbove(int column, int row) const;
+  // The smallest rectangle holding every stored cell; none when no cell is.
+  std::optional<CellRect> bounds() const;
   std::size_t size() const { return cells_.size(); }
 
  private:

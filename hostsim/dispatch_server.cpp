@@ -424,6 +424,7 @@ const Kind kWorksheet{
         {L"Cells", {}, helper<Worksheet>(kSheetCells)},
         {L"Columns", {}, helper<Worksheet>(kSheetColumns)},
         {L"Rows", {}, helper<Worksheet>(kSheetRows)},
+        {L"UsedRange", {}, getter(&Worksheet::usedRange)},
         {L"Protect",
          {L"Password", L"DrawingObjects", L"Contents", L"Scenarios", L"UserInterfaceOnly",
           L"AllowFormattingCells", L"AllowFormattingColumns", L"AllowFormattingRows",

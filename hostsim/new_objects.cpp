@@ -66,6 +66,7 @@ class WorksheetFace : public Forward<model::Worksheet, Worksheet> {
   std::shared_ptr<model::Range> columns(const std::string& letters) override { return o_->columns(letters); }
   std::shared_ptr<model::Range> rows(const std::string& numbers) override { return o_->rows(numbers); }
   int rowsCount() override { return o_->rowsCount(); }
+  std::shared_ptr<model::Range> usedRange() override { return o_->usedRange(); }
   void protect(const model::ProtectOptions& options) override { o_->protect(options); }
   bool isProtected() override { return o_->isProtected(); }
   model::ProtectOptions protectOptions() override { return o_->protectOptions(); }

@@ -184,6 +184,9 @@ class Worksheet : public model::Worksheet, public std::enable_shared_from_this<W
     VEL_HOST_CALL("Worksheet.Rows.Count");
     return kMaxRows;
   }
+  // The block of the cells that hold a value or a formula (the host's also
+  // takes in formatted cells).
+  std::shared_ptr<model::Range> usedRange() override;
 
   void protect(const model::ProtectOptions& options = {}) override;
   void doUnprotect() override;

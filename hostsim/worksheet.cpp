@@ -175,6 +175,12 @@ std::shared_ptr<model::Range> Worksheet::rows(const std::string& numbers) {
   return std::make_shared<Range>(shared_from_this(), std::move(areas));
 }
 
+std::shared_ptr<model::Range> Worksheet::usedRange() {
+  VEL_HOST_CALL("Worksheet.UsedRange");
+  return std::make_shared<Range>(shared_from_this(),
+                                 std::vector<CellRect>{values_.bounds().value_or(CellRect{})});
+}
+
 void Worksheet::protect(const model::ProtectOptions& o) {
   VEL_HOST_CALL("Worksheet.Protect");
   protected_ = true;

@@ -28,7 +28,7 @@ std::string f4(double v) { return formatNumber(v, "0.0000"); }
 // and so is a path that goes on below row 100: its program would stop short
 // of the computed end.
 int16_t countPoints(model::Worksheet& sheet, int column) {
-  auto range = sheet.range(*sheet.cells(kFirstPointRow, column), *sheet.cells(kLastPointRow, column));
+  auto range = sheet.range(model::blockAddress(kFirstPointRow, column, kLastPointRow, column));
   const int16_t n = toInt16(application().worksheetFunction().count(*range));
   if (n == 0) {
     refuse(std::string("計算されていないパスがあります。") + kCrLf +

@@ -2,10 +2,12 @@
 // of ｼﾝｸﾞﾙｶｯﾀｰ創成図. Rows and columns count from 1 as the sheets do.
 #include "singlecutter/run_commands.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "gear/gear_formulas.h"
+#include "host/model/cell_blocks.h"
 #include "host/model/sheet_cells.h"
 #include "host/runtime/convert.h"
 #include "singlecutter/rough_pass_dialog.h"
@@ -73,16 +75,18 @@ std::shared_ptr<model::Worksheet> resultSheet(ResultSheet which) {
   return documentSheet(which == ResultSheet::Tooth ? kToothChartSheet : kRoughChartSheet);
 }
 
-// Empties one range, and whatever a longer earlier run left below it in the
-// same columns.
-void clearRange(model::Worksheet& sheet, const char* address) {
-  auto r = sheet.range(address);
-  clearResultBlock(sheet, r->row(), r->row() + r->rowsCount() - 1, r->column(),
-                   r->column() + r->columnsCount() - 1);
-}
-
+// Empties each range, and whatever a longer earlier run left below it in the
+// same columns. The result and coordinate sheets have no change handler, so
+// one look at the used range bounds every tail.
 void clearRanges(model::Worksheet& sheet, const std::vector<const char*>& addresses) {
-  for (const char* a : addresses) clearRange(sheet, a);
+  const int rowsInUse = model::lastRowInUse(sheet);
+  for (const char* a : addresses) {
+    auto r = sheet.range(a);
+    r->clearContents();
+    const int bottom = r->row() + r->rowsCount() - 1;
+    if (rowsInUse > bottom)
+      model::clearBelow(sheet, bottom, r->column(), r->column() + r->columnsCount() - 1, rowsInUse);
+  }
   sheet.protect();
 }
 
@@ -214,6 +218,14 @@ std::shared_ptr<model::Range> rangeArgument(const Value& v) {
 
 bool isIntersecting(model::Range& a, model::Range& b) { return application().intersect(a, b) != nullptr; }
 
+ChangedCells::ChangedCells(model::Range& target) : target_(target), area_(model::singleArea(target.address())) {}
+
+bool ChangedCells::meet(model::Worksheet& sheet, const char* address) {
+  const auto cells = model::singleArea(address);
+  if (cells && area_) return area_->meets(*cells);
+  return isIntersecting(target_, *sheet.range(address));
+}
+
 namespace {
 
 // The five order cells of row 4 (the set-up columns C, D, E, G and I).
@@ -225,8 +237,11 @@ constexpr int kMaxOrderNumber = 5;
 // validation; one space when every number is taken.
 std::string freeOrderNumbers(model::Worksheet& setup) {
   bool used[kMaxOrderNumber + 1] = {};
+  // Row 4 from C to I in one read.
+  const model::CellBlock orders(setup, setup_row::kProcessOrder, kOrderColumns[0], setup_row::kProcessOrder,
+                                kOrderColumns[std::size(kOrderColumns) - 1]);
   for (int col : kOrderColumns) {
-    const int16_t n = toInt16(setup.cells(setup_row::kProcessOrder, col)->value());
+    const int16_t n = toInt16(orders.at(setup_row::kProcessOrder, col));
     if (n >= 1 && n <= kMaxOrderNumber) used[n] = true;
   }
   std::string list;
@@ -268,14 +283,16 @@ void onSingleCutterDiagramSheetChange(model::Range& target) {
   auto setup = documentSheet(kSetupSheet);
   app.setEnableEvents(false);
   setup->unprotect();
-  if (isIntersecting(target, *setup->range(model::cells::single_cutter_diagram::kProcessOrderCells)))
-    offerOrderNumbers(*setup, freeOrderNumbers(*setup));
-  auto switches = setup->range(model::cells::single_cutter_diagram::kConvertGearSwitchCells);
-  if (auto changed = app.intersect(target, *switches)) {
-    // The changed cell's value, not the active cell's: after Enter the
-    // active cell has usually moved on.
-    const std::string v = toText(changed->cells(1, 1)->value());
-    switches->setValue(Value::text(v));
+  ChangedCells changed(target);
+  if (changed.meet(*setup, model::cells::single_cutter_diagram::kProcessOrderCells)) offerOrderNumbers(*setup, freeOrderNumbers(*setup));
+  if (changed.meet(*setup, model::cells::single_cutter_diagram::kConvertGearSwitchCells)) {
+    auto switches = setup->range(model::cells::single_cutter_diagram::kConvertGearSwitchCells);
+    if (auto common = app.intersect(target, *switches)) {
+      // The changed cell's value, not the active cell's: after Enter the
+      // active cell has usually moved on.
+      const std::string v = toText(common->cells(1, 1)->value());
+      switches->setValue(Value::text(v));
+    }
   }
   setup->protect();
   app.setEnableEvents(true);

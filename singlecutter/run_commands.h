@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "host/model/cell_blocks.h"
 #include "host/model/model.h"
 #include "host/runtime/run.h"
 #include "host/runtime/value.h"
@@ -68,6 +70,18 @@ void onNavigationMenuTerminate(const Value& form);
 
 // True when the host's Intersect of the two ranges is a range.
 bool isIntersecting(model::Range& a, model::Range& b);
+// A change handler's target, to ask whether it meets cells of the handler's
+// own sheet: a target of one area is compared by its address (read once, one
+// host call), one of several areas through the host's Intersect.
+class ChangedCells {
+ public:
+  explicit ChangedCells(model::Range& target);
+  bool meet(model::Worksheet& sheet, const char* address);
+
+ private:
+  model::Range& target_;
+  std::optional<model::CellArea> area_;
+};
 
 // The change event of ｼﾝｸﾞﾙｶｯﾀｰ創成図 with the changed cells.
 void onSingleCutterDiagramSheetChange(model::Range& target);

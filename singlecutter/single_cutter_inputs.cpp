@@ -32,7 +32,6 @@ const std::string kCountsRefusal = "口数・溝数 を正しく設定してく�
 
 double numberAt(model::Worksheet& s, const char* address) { return toDouble(s.range(address)->value()); }
 double numberAt(model::Worksheet& s, int row, int column) { return toDouble(s.cells(row, column)->value()); }
-int16_t integerAt(model::Worksheet& s, int row, int column) { return toInt16(s.cells(row, column)->value()); }
 std::string textAt(model::Worksheet& s, int row, int column) { return toText(s.cells(row, column)->value()); }
 
 [[noreturn]] void refuse(const std::string& firstLine) { vel::refuse(firstLine, kStopLine); }
@@ -54,34 +53,39 @@ std::string selectedToolName(model::Worksheet& setupSheet) {
   return textAt(setupSheet, kSelectedToolRow, kSelectedToolColumn);
 }
 
-void readFinishingSettings(SingleCutterState& s, model::Worksheet& setup, int col) {
+void readFinishingSettings(SingleCutterState& s, model::Worksheet& sheet, int col) {
   using namespace setup_row;
-  s.stockAllowance = numberAt(setup, kStockAllowance, col);
-  s.startCount = integerAt(setup, kStartCount, col);
-  s.gashCount = integerAt(setup, kGashCount, col);
+  // The set-up's rows 13 to 33 in one read.
+  const model::CellBlock setup(sheet, kStockAllowance, col, kShiftCorrectionMode, col);
+  const auto numberAt = [&](int row, int column) { return toDouble(setup.at(row, column)); };
+  const auto integerAt = [&](int row, int column) { return toInt16(setup.at(row, column)); };
+  const auto textAt = [&](int row, int column) { return toText(setup.at(row, column)); };
+  s.stockAllowance = numberAt(kStockAllowance, col);
+  s.startCount = integerAt(kStartCount, col);
+  s.gashCount = integerAt(kGashCount, col);
   if (s.gashCount <= 0 || s.startCount <= 0) refuse(kCountsRefusal);
-  s.manualCountSwitch = textAt(setup, kManualCountSwitch, col);
-  s.manualTipCount = integerAt(setup, kManualTipCount, col);
-  s.manualRootCount = integerAt(setup, kManualRootCount, col);
+  s.manualCountSwitch = textAt(kManualCountSwitch, col);
+  s.manualTipCount = integerAt(kManualTipCount, col);
+  s.manualRootCount = integerAt(kManualRootCount, col);
   // A hand-set count below 0 would move the centre pass or leave passes out
   // of the table. Counts the set-up does not use are not looked at.
   if (s.manualCountSwitch == kSwitchOn && (s.manualTipCount < 0 || s.manualRootCount < 0))
     refuse(kCountsRefusal);
-  s.tipShiftSwitch = textAt(setup, kTipShiftSwitch, col);
-  s.tipShiftAmount = numberAt(setup, kTipShiftAmount, col);
-  s.tipShiftPasses = integerAt(setup, kTipShiftPasses, col);
-  s.chamferSwitch = textAt(setup, kChamferSwitch, col);
-  s.chamferDiameter = numberAt(setup, kChamferDiameter, col);
-  s.tipRadiusCorrectionSwitch = textAt(setup, kTipCorrectionSwitch, col);
+  s.tipShiftSwitch = textAt(kTipShiftSwitch, col);
+  s.tipShiftAmount = numberAt(kTipShiftAmount, col);
+  s.tipShiftPasses = integerAt(kTipShiftPasses, col);
+  s.chamferSwitch = textAt(kChamferSwitch, col);
+  s.chamferDiameter = numberAt(kChamferDiameter, col);
+  s.tipRadiusCorrectionSwitch = textAt(kTipCorrectionSwitch, col);
   if (s.tipRadiusCorrectionSwitch == kSwitchOn) {
-    s.tipCorrectionAngle = numberAt(setup, kTipCorrectionAngle, col);
-    s.tipCorrectionLength = numberAt(setup, kTipCorrectionLength, col);
+    s.tipCorrectionAngle = numberAt(kTipCorrectionAngle, col);
+    s.tipCorrectionLength = numberAt(kTipCorrectionLength, col);
   } else {
     s.tipCorrectionAngle = 0;
     s.tipCorrectionLength = 0;
   }
-  s.convertGearSwitch = textAt(setup, kConvertGearSwitch, col);
-  s.shiftCorrectionMode = textAt(setup, kShiftCorrectionMode, col);
+  s.convertGearSwitch = textAt(kConvertGearSwitch, col);
+  s.shiftCorrectionMode = textAt(kShiftCorrectionMode, col);
 }
 
 // The first cell of `col` or `col` + 1 below row `lastKept` that holds a
@@ -158,15 +162,18 @@ void readSingleCutterInputs(int16_t col) {
   auto setup = documentSheet(kSetupSheet);
   auto toolList = documentSheet(kToolListSheet);
 
-  s.blankTipDiameter = numberAt(*hobSheet, kOutsideDiameterCell);
+  // The gear and the hob's rack, C5:C22 of ホブ創成図, in one read.
+  const model::CellBlock hobCells(*hobSheet, {kTeethCell, kTipRadiusCell});
+  const auto hobNumber = [&](const char* address) { return toDouble(hobCells.at(address)); };
+  s.blankTipDiameter = hobNumber(kOutsideDiameterCell);
   s.sheetProfileShift = numberAt(*hobSheet, kProfileShiftCell);
 
   s.inputGear = std::make_shared<gear::ToothThickness>();
   auto& g = *s.inputGear;
-  g.NumberOfTeeth = numberAt(*hobSheet, kTeethCell);
-  g.NormalModule = numberAt(*hobSheet, kModuleCell);
-  g.NormalPressureAngle = numberAt(*hobSheet, kPressureAngleCell);
-  g.HelixAngle = numberAt(*hobSheet, kHelixAngleCell);
+  g.NumberOfTeeth = hobNumber(kTeethCell);
+  g.NormalModule = hobNumber(kModuleCell);
+  g.NormalPressureAngle = hobNumber(kPressureAngleCell);
+  g.HelixAngle = hobNumber(kHelixAngleCell);
   g.ThicknessKind = gear::thickness_kind::kNormalShift;
   if (isFinishingColumn(col)) {
     g.ThicknessValue = numberAt(*setup, setup_row::kProfileShift, col);
@@ -177,7 +184,8 @@ void readSingleCutterInputs(int16_t col) {
   }
 
   s.inputHob = std::make_shared<hob::HobProfile>();
-  readHobRack(*s.inputHob, g.NormalModule, g.NormalPressureAngle, cellsOf(hobSheet));
+  readHobRack(*s.inputHob, g.NormalModule, g.NormalPressureAngle,
+              [&](const char* address) { return hobCells.at(address); });
 
   const int toolColumn = lookUpToolColumn(*toolList, selectedToolName(*setup));
   if (toolColumn == 0) refuseUnknownTool();
@@ -185,12 +193,13 @@ void readSingleCutterInputs(int16_t col) {
                                     *toolList->cells(tool_table::kSecondBodyRow, toolColumn));
   if (application().worksheetFunction().countA(*dimensions) != tool_table::kDimensionCount)
     refuse("工具諸元を全て入力してください。");
-  makeDiskHobTool(numberAt(*toolList, tool_table::kTipRadiusRow, toolColumn),
-                  numberAt(*toolList, tool_table::kTipWidthRow, toolColumn),
-                  numberAt(*toolList, tool_table::kFlankAngleRow, toolColumn),
-                  numberAt(*toolList, tool_table::kBladeHeightRow, toolColumn),
-                  numberAt(*toolList, tool_table::kSecondBodyRow, toolColumn),
-                  numberAt(*toolList, tool_table::kBodyWidthRow, toolColumn));
+  // The six dimensions in one read.
+  const model::CellBlock tool(*toolList, tool_table::kTipRadiusRow, toolColumn, tool_table::kSecondBodyRow,
+                              toolColumn);
+  const auto dimension = [&](int row) { return toDouble(tool.at(row, toolColumn)); };
+  makeDiskHobTool(dimension(tool_table::kTipRadiusRow), dimension(tool_table::kTipWidthRow),
+                  dimension(tool_table::kFlankAngleRow), dimension(tool_table::kBladeHeightRow),
+                  dimension(tool_table::kSecondBodyRow), dimension(tool_table::kBodyWidthRow));
 
   if (s.isRoughSetup == 0)
     readFinishingSettings(s, *setup, col);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "hob/chart_output.h"
+#include "host/model/cell_blocks.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
@@ -41,7 +42,7 @@ int lastPassOf(const SingleCutterState& s) {
 // One block write: `v` (rows x cols, or wider than the range) into the range
 // from (row, col) spanning `rows` rows and `cols` columns.
 void writeBlock(model::Worksheet& sheet, int row, int col, int rows, int cols, const Value& v) {
-  sheet.range(*sheet.cells(row, col), *sheet.cells(row + rows - 1, col + cols - 1))->setValue(v);
+  sheet.range(model::blockAddress(row, col, row + rows - 1, col + cols - 1))->setValue(v);
 }
 
 const int kProtectedSheets[] = {kSetupSheet, kCoordinateSheet, kToothChartSheet, kRoughChartSheet};
@@ -53,13 +54,9 @@ int chartArrayRows(int lastPass, int points) {
 }
 
 void clearResultBlock(model::Worksheet& sheet, int firstRow, int lastRow, int firstCol, int lastCol) {
-  sheet.range(*sheet.cells(firstRow, firstCol), *sheet.cells(lastRow, lastCol))->clearContents();
-  const int bottom = sheet.rowsCount();
-  int lastUsed = 0;
-  for (int c = firstCol; c <= lastCol; ++c)
-    lastUsed = std::max(lastUsed, sheet.cells(bottom, c)->endUp()->row());
-  if (lastUsed > lastRow)
-    sheet.range(*sheet.cells(lastRow + 1, firstCol), *sheet.cells(lastUsed, lastCol))->clearContents();
+  const int rowsInUse = model::lastRowInUse(sheet);
+  sheet.range(model::blockAddress(firstRow, firstCol, lastRow, lastCol))->clearContents();
+  model::clearBelow(sheet, lastRow, firstCol, lastCol, rowsInUse);
 }
 
 void unprotectSingleCutterSheets() {

@@ -9,6 +9,7 @@
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/run.h"
+#include "singlecutter/run_commands.h"
 #include "workbook/workbook_events.h"
 
 namespace vel::workbook {
@@ -109,8 +110,8 @@ void onBlockChange(ThicknessBlock block, model::Range& target) {
   auto sheet = thicknessBlockSheet(block);
   app.setEnableEvents(false);
   sheet->unprotect();
-  auto kindCell = sheet->range(layout(block).kindCell);
-  if (isIntersecting(target, *kindCell)) {
+  if (singlecutter::ChangedCells(target).meet(*sheet, layout(block).kindCell)) {
+    auto kindCell = sheet->range(layout(block).kindCell);
     if (const KindLabels* k = findKind(toText(kindCell->value()))) relabelAround(block, *kindCell, *k);
   }
   if (layout(block).creditFooter) hob::writeToothThicknessSheetFooter();

@@ -304,6 +304,9 @@ class WorksheetAdapter final : public Adapter<model::Worksheet> {
     return required<RangeAdapter>(host_.part("Rows").getObject("Item", {numbers}), "Rows");
   }
   int rowsCount() override { return host_.part("Rows").getLong("Count"); }
+  std::shared_ptr<model::Range> usedRange() override {
+    return required<RangeAdapter>(host_.getObject("UsedRange"), "UsedRange");
+  }
 
   void protect(const model::ProtectOptions& o) override {
     host_.call("Protect", {},

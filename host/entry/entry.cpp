@@ -46,7 +46,7 @@ void freeHandleTable() { handleTable.free(); }
 
 const Value& Args::value(std::size_t i) const {
   if (i >= size_) return kEmpty;
-  return size_ > kInPlace ? more_[i] : inPlace_[i];
+  return size_ > kInPlace ? more_[i] : inPlace()[i];
 }
 
 void Args::setNumber(std::size_t i, double v) { set(i, Value::number(v)); }

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -72,22 +73,30 @@ class Args {
     if (size_ > kInPlace) {
       more_ = std::move(values);
     } else {
-      for (std::size_t i = 0; i < size_; ++i) inPlace_[i] = std::move(values[i]);
+      for (; built_ < size_; ++built_) new (inPlace() + built_) Value(std::move(values[built_]));
     }
     if (size_ > 64) changedMore_.assign(size_, false);
   }
   // n arguments, argument i made by fill(i).
   template <class Fill>
   Args(std::size_t n, Fill fill) : size_(n) {
-    if (size_ > kInPlace) more_.reserve(size_);
-    for (std::size_t i = 0; i < size_; ++i) {
-      if (size_ > kInPlace)
-        more_.push_back(fill(i));
-      else
-        inPlace_[i] = fill(i);
+    if (size_ > kInPlace) {
+      more_.reserve(size_);
+      for (std::size_t i = 0; i < size_; ++i) more_.push_back(fill(i));
+    } else {
+      // Only the arguments given are made (a failed conversion unmakes them).
+      try {
+        for (; built_ < size_; ++built_) new (inPlace() + built_) Value(fill(built_));
+      } catch (...) {
+        destroyInPlace();
+        throw;
+      }
     }
     if (size_ > 64) changedMore_.assign(size_, false);
   }
+  ~Args() { destroyInPlace(); }
+  Args(const Args&) = delete;
+  Args& operator=(const Args&) = delete;
 
   std::size_t size() const { return size_; }
   const Value& value(std::size_t i) const;
@@ -104,7 +113,7 @@ class Args {
     return size_ > 64 ? static_cast<bool>(changedMore_[i]) : ((changed_ >> i) & 1U) != 0;
   }
   std::span<const Value> values() const {
-    return size_ > kInPlace ? std::span<const Value>(more_) : std::span<const Value>(inPlace_.data(), size_);
+    return size_ > kInPlace ? std::span<const Value>(more_) : std::span<const Value>(inPlace(), size_);
   }
 
   // The class instance of a member entry: args[0] is its handle.
@@ -115,10 +124,18 @@ class Args {
 
  private:
   ClassObject* instance(int objectType) const;
-  Value& slot(std::size_t i) { return size_ > kInPlace ? more_[i] : inPlace_[i]; }
+  Value& slot(std::size_t i) { return size_ > kInPlace ? more_[i] : inPlace()[i]; }
+  // The in-place arguments live in raw storage: a call makes only as many
+  // values as it is given, not all twelve.
+  Value* inPlace() { return std::launder(reinterpret_cast<Value*>(inPlace_)); }
+  const Value* inPlace() const { return std::launder(reinterpret_cast<const Value*>(inPlace_)); }
+  void destroyInPlace() {
+    while (built_ > 0) inPlace()[--built_].~Value();
+  }
 
   std::size_t size_ = 0;
-  std::array<Value, kInPlace> inPlace_{};
+  std::size_t built_ = 0;  // in-place values made
+  alignas(Value) unsigned char inPlace_[kInPlace * sizeof(Value)];
   std::vector<Value> more_;
   std::uint64_t changed_ = 0;
   std::vector<bool> changedMore_;

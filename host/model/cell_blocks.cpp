@@ -38,6 +38,56 @@ std::string blockAddress(int top, int left, int bottom, int right) {
   return top == bottom && left == right ? first : first + ":" + cellAddress(bottom, right);
 }
 
+int lastRowInUse(Worksheet& sheet) {
+  auto used = sheet.usedRange();
+  return used->row() + used->rowsCount() - 1;
+}
+
+void clearBelow(Worksheet& sheet, int bottom, int left, int right, int rowsInUse) {
+  if (rowsInUse <= bottom) return;
+  const int lastRow = sheet.rowsCount();
+  int lastUsed = 0;
+  for (int c = left; c <= right; ++c) lastUsed = std::max(lastUsed, sheet.cells(lastRow, c)->endUp()->row());
+  if (lastUsed > bottom) sheet.range(blockAddress(bottom + 1, left, lastUsed, right))->clearContents();
+}
+
+namespace {
+
+// One end of an area: a cell ("C4"), a column ("C": row 0) or a row ("4": column 0).
+std::optional<std::pair<int, int>> areaEnd(const std::string& text) {
+  std::size_t i = 0;
+  int column = 0, row = 0;
+  for (; i < text.size() && text[i] >= 'A' && text[i] <= 'Z' && column <= kLastColumn; ++i)
+    column = column * 26 + (text[i] - 'A' + 1);
+  const std::size_t letters = i;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && row <= kMaxSheetRows; ++i)
+    row = row * 10 + (text[i] - '0');
+  if (i != text.size() || text.empty() || column > kLastColumn || row > kMaxSheetRows) return std::nullopt;
+  if (letters < text.size() && row < 1) return std::nullopt;
+  return std::pair{row, column};
+}
+
+}  // namespace
+
+std::optional<CellArea> singleArea(const std::string& address) {
+  std::string text;
+  for (char c : address)
+    if (c != '$') text += c;
+  const auto colon = text.find(':');
+  const auto first = areaEnd(text.substr(0, colon));
+  const auto last = colon == std::string::npos ? first : areaEnd(text.substr(colon + 1));
+  if (!first || !last) return std::nullopt;
+  const bool wholeColumns = first->first == 0, wholeRows = first->second == 0;
+  if (wholeColumns != (last->first == 0) || wholeRows != (last->second == 0)) return std::nullopt;
+  if (colon == std::string::npos && (wholeColumns || wholeRows)) return std::nullopt;
+  CellArea a;
+  a.top = wholeColumns ? 1 : std::min(first->first, last->first);
+  a.bottom = wholeColumns ? kMaxSheetRows : std::max(first->first, last->first);
+  a.left = wholeRows ? 1 : std::min(first->second, last->second);
+  a.right = wholeRows ? kLastColumn : std::max(first->second, last->second);
+  return a;
+}
+
 CellBlock::CellBlock(Worksheet& sheet, int top, int left, int bottom, int right)
     : top_(top), left_(left), bottom_(bottom), right_(right) {
   read(sheet);

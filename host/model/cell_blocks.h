@@ -12,6 +12,7 @@
 // or a sheet without a handler).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,18 @@ std::pair<int, int> cellPosition(const std::string& a1);
 // "C4" for row 4, column 3; "C4:O29" for a rectangle (one cell: "C4").
 std::string cellAddress(int row, int column);
 std::string blockAddress(int top, int left, int bottom, int right);
+
+// A rectangle of cells, rows and columns from 1.
+struct CellArea {
+  int top = 1, left = 1, bottom = 1, right = 1;
+  bool meets(const CellArea& o) const {
+    return top <= o.bottom && o.top <= bottom && left <= o.right && o.left <= right;
+  }
+};
+// The one area of an address as the host writes it ("$C$4", "$C$4:$J$9",
+// "$C:$D", "$4:$9"; the dollars may be left out); none for an address of
+// several areas or anything else.
+std::optional<CellArea> singleArea(const std::string& address);
 
 // The values of a rectangle of cells, read with one Range.Value call and
 // looked up by the cells' own row and column.
@@ -46,6 +59,20 @@ class CellBlock {
   int top_ = 0, left_ = 0, bottom_ = -1, right_ = -1;
   Value values_;
 };
+
+// The last row of the sheet that may hold a value: the bottom of its used
+// range (three calls). The used range can be larger than the values, never
+// smaller, so nothing lies below this row; a clear never moves it down, so
+// one reading serves several clears of a sheet no change handler writes.
+int lastRowInUse(Worksheet& sheet);
+
+// Clears what a longer earlier run left in columns left..right below row
+// `bottom`: the rows down to the lowest non-empty cell of those columns, with
+// one ClearContents (a change event of that block), none when they are all
+// empty. `rowsInUse` is lastRowInUse of the sheet: when it is not below
+// `bottom`, nothing is looked at; else each column is probed (End(xlUp) from
+// the sheet's last row).
+void clearBelow(Worksheet& sheet, int bottom, int left, int right, int rowsInUse);
 
 // Writes each value into its row of the column, in the order given, with one
 // Range.Value write per run of consecutive rows (a single cell alone): the

@@ -247,6 +247,10 @@ class VEL_VISIBLE Worksheet : public Object {
   virtual std::shared_ptr<Range> columns(const std::string& letters) = 0;
   virtual std::shared_ptr<Range> rows(const std::string& numbers) = 0;
   virtual int rowsCount() = 0;
+  // UsedRange: one block holding every cell in use (A1 on an empty sheet).
+  // The host counts formatted cells too and may keep it larger after a
+  // clear, so no value lies outside it, while its cells may all be empty.
+  virtual std::shared_ptr<Range> usedRange() = 0;
 
   virtual void protect(const ProtectOptions& options = {}) = 0;
   // Noted in the run's journal first, with the protection it takes away.

@@ -62,10 +62,13 @@ void noteUnprotect(model::Worksheet& sheet) {
   auto& journals = runState().journals;
   if (journals.empty()) return;
   SwitchJournal& j = journals.back();
-  std::string name = sheet.name();
-  for (const auto& u : j.sheets)
-    if (u.sheet == name) return;
-  SwitchJournal::Unprotected u{std::move(name), sheet.isProtected(), {}};
+  SwitchJournal::Unprotected u;
+  for (const auto& [type, object] : binding().documents)
+    if (model::sameObject(object.get(), &sheet)) u.document = type;
+  if (!u.document) u.sheet = sheet.name();
+  for (const auto& known : j.sheets)
+    if (known.sameSheet(u)) return;
+  u.wasProtected = sheet.isProtected();
   if (u.wasProtected) u.options = sheet.protectOptions();
   j.sheets.push_back(std::move(u));
 }
@@ -84,7 +87,7 @@ SwitchJournal endJournal() {
     if (!outer.calculation) outer.calculation = j.calculation;
     for (const auto& u : j.sheets) {
       bool known = false;
-      for (const auto& o : outer.sheets) known = known || o.sheet == u.sheet;
+      for (const auto& o : outer.sheets) known = known || o.sameSheet(u);
       if (!known) outer.sheets.push_back(u);
     }
   }
@@ -104,7 +107,7 @@ void putBackSwitches(const SwitchJournal& j) noexcept {
   for (const auto& u : j.sheets) {
     if (!u.wasProtected) continue;
     attempt([&] {
-      auto sheet = sheetNamed(u.sheet);
+      auto sheet = u.document ? documentSheet(u.document) : sheetNamed(u.sheet);
       if (!sheet->isProtected()) sheet->protect(u.options);
     });
   }

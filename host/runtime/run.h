@@ -67,9 +67,14 @@ struct SwitchJournal {
   std::optional<bool> screenUpdating;
   std::optional<int> calculation;
   struct Unprotected {
-    std::string sheet;  // the sheet's name: the host's wrappers come and go
+    // A registered document sheet by its type number (known by identity,
+    // with no host call), any other by its name: the host's wrappers come
+    // and go.
+    int document = 0;
+    std::string sheet;  // empty for a document sheet
     bool wasProtected = false;
     model::ProtectOptions options;
+    bool sameSheet(const Unprotected& o) const { return document == o.document && sheet == o.sheet; }
   };
   std::vector<Unprotected> sheets;
 };

@@ -227,6 +227,20 @@ TEST_F(HostWorkbook, EndUpFindsTheLowestFilledCellOrRowOne) {
   EXPECT_EQ(nc->cells(nc->rowsCount(), 4)->endUp()->row(), 1);
 }
 
+TEST_F(HostWorkbook, UsedRangeIsTheBlockOfTheCellsHoldingValues) {
+  auto s = wb->sheet("余分な加工長さ");
+  s->unprotect();
+  s->range("A1:XFD1048576")->clearContents();
+  EXPECT_EQ(s->usedRange()->address(), "$A$1");
+  s->put("F12", "x");
+  s->put("C5", 1.0);
+  s->put("D1048576", 2.0);
+  s->range("H40")->setNumberFormat("0");
+  EXPECT_EQ(s->usedRange()->address(), "$C$5:$F$1048576");
+  s->range("D1048576")->clearContents();
+  EXPECT_EQ(s->usedRange()->address(), "$C$5:$F$12");
+}
+
 TEST_F(HostWorkbook, IntersectMeetsAreasOfOneSheetOnly) {
   auto r = app.intersect(*hob->range("A1:C10"), *hob->range("C9"));
   ASSERT_TRUE(r);

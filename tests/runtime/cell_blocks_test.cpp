@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +87,49 @@ TEST_F(CellBlocks, ColumnRunsWriteTheCellsOneByOneWritesWouldLeaveOneCallARun) {
   for (int row = 3; row <= 11; ++row) EXPECT_EQ(sheet->cell(row, 2), same->cell(row, 2)) << row;
   EXPECT_EQ(sheet->cell("B7"), Value::number(12));
   EXPECT_TRUE(sheet->cell("B6").isEmpty());
+}
+
+TEST(SingleArea, ReadsOneAreaAsTheHostWritesItAndNothingElse) {
+  constexpr int kRows = 1048576, kColumns = 16384;
+  const std::pair<const char*, std::optional<std::array<int, 4>>> cases[] = {
+      {"$C$4", std::array{4, 3, 4, 3}},
+      {"$J$9:$C$4", std::array{4, 3, 9, 10}},
+      {"C32:E32", std::array{32, 3, 32, 5}},
+      {"$C:$D", std::array{1, 3, kRows, 4}},
+      {"$4:$9", std::array{4, 1, 9, kColumns}},
+      {"$XFD$1048576", std::array{kRows, kColumns, kRows, kColumns}},
+      {"$C$4,$D$5", std::nullopt},
+      {"$C$4:$D", std::nullopt},
+      {"C", std::nullopt},
+      {"C0", std::nullopt},
+      {"XFE1", std::nullopt},
+      {"A1048577", std::nullopt},
+      {"c4", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [address, want] : cases) {
+    const auto a = singleArea(address);
+    ASSERT_EQ(a.has_value(), want.has_value()) << address;
+    if (a) {
+      EXPECT_EQ((std::array{a->top, a->left, a->bottom, a->right}), *want) << address;
+    }
+  }
+  EXPECT_TRUE((CellArea{4, 3, 4, 10}).meets(CellArea{1, 10, 4, 10}));
+  EXPECT_FALSE((CellArea{4, 3, 4, 10}).meets(CellArea{5, 3, 9, 10}));
+}
+
+TEST_F(CellBlocks, ATailIsLookedForOnlyBelowTheUsedRange) {
+  sheet->put("D40", Value::number(2));
+  sheet->put("F25", Value::number(3));
+  LibraryEntryScope entry;
+  const int inUse = lastRowInUse(*sheet);
+  EXPECT_EQ(inUse, 40);
+  clearBelow(*sheet, 40, 2, 6, inUse);
+  EXPECT_EQ(callCounts().total, 3);  // UsedRange, Row, Rows.Count
+  clearBelow(*sheet, 20, 2, 5, inUse);
+  EXPECT_EQ(sheet->app().log().containing("ClearContents"), std::vector<std::string>{"設定!B21:E40.ClearContents"});
+  EXPECT_TRUE(sheet->cell("D40").isEmpty());
+  EXPECT_FALSE(sheet->cell("F25").isEmpty());
 }
 
 }  // namespace

@@ -294,6 +294,15 @@ TEST_F(DiagramSheetChange, SwitchRowCopiesTheChangedCell) {
   sheet(kSetup).put("C32", Value::text("あり"));
   change("C4:C32");
   for (const char* a : {"C32", "D32", "E32"}) EXPECT_EQ(sheet(kSetup).cell(a), Value::text("あり")) << a;
+
+  // A target of several areas: the row is met through the host's Intersect.
+  sheet(kSetup).put("D32", Value::text("なし"));
+  change("A1,D32");
+  for (const char* a : {"C32", "D32", "E32"}) EXPECT_EQ(sheet(kSetup).cell(a), Value::text("なし")) << a;
+  sheet(kSetup).put("C32", Value::text("あり"));
+  change("A1,F32,B33");
+  EXPECT_EQ(sheet(kSetup).cell("C32"), Value::text("あり"));
+  EXPECT_EQ(sheet(kSetup).cell("D32"), Value::text("なし"));
 }
 
 // Protection is switched on the handler's own sheet, whichever is active.

@@ -152,6 +152,11 @@ TEST_F(DispatchServer, ChainsThroughHelperObjects) {
 
   IDispatch* rows = face(get(range("A1:B3"), L"Rows"), keep);
   EXPECT_EQ(get(rows, L"Count"), Value::longValue(3));
+
+  sheet->put("AZ20000", 1.0);
+  IDispatch* used = face(get(ws, L"UsedRange"), keep);
+  EXPECT_EQ(get(face(get(used, L"Rows"), keep), L"Count"),
+            Value::longValue(20000 - get(used, L"Row").rawInt() + 1));
 }
 
 // The embedded button of ホブ創成図 as the host serves it: Visible is its
