@@ -67,7 +67,7 @@ class WorksheetFace : public Forward<model::Worksheet, Worksheet> {
   std::shared_ptr<model::Range> rows(const std::string& numbers) override { return o_->rows(numbers); }
   int rowsCount() override { return o_->rowsCount(); }
   std::shared_ptr<model::Range> usedRange() override { return o_->usedRange(); }
-  void protect(const model::ProtectOptions& options) override { o_->protect(options); }
+  void doProtect(const model::ProtectOptions& options) override { o_->doProtect(options); }
   bool isProtected() override { return o_->isProtected(); }
   model::ProtectOptions protectOptions() override { return o_->protectOptions(); }
   int visible() override { return o_->visible(); }

@@ -188,7 +188,7 @@ class Worksheet : public model::Worksheet, public std::enable_shared_from_this<W
   // takes in formatted cells).
   std::shared_ptr<model::Range> usedRange() override;
 
-  void protect(const model::ProtectOptions& options = {}) override;
+  void doProtect(const model::ProtectOptions& options) override;
   void doUnprotect() override;
   bool isProtected() override {
     VEL_HOST_CALL("Worksheet.ProtectContents");

@@ -181,7 +181,7 @@ std::shared_ptr<model::Range> Worksheet::usedRange() {
                                  std::vector<CellRect>{values_.bounds().value_or(CellRect{})});
 }
 
-void Worksheet::protect(const model::ProtectOptions& o) {
+void Worksheet::doProtect(const model::ProtectOptions& o) {
   VEL_HOST_CALL("Worksheet.Protect");
   protected_ = true;
   options_ = o;

@@ -308,7 +308,7 @@ class WorksheetAdapter final : public Adapter<model::Worksheet> {
     return required<RangeAdapter>(host_.getObject("UsedRange"), "UsedRange");
   }
 
-  void protect(const model::ProtectOptions& o) override {
+  void doProtect(const model::ProtectOptions& o) override {
     host_.call("Protect", {},
                {{"AllowFormattingColumns", o.allowFormattingColumns},
                 {"AllowFormattingRows", o.allowFormattingRows},

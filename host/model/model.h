@@ -33,15 +33,24 @@ void throwIfRunStopped();
 namespace model {
 class Application;
 class Worksheet;
+struct ProtectOptions;
 }  // namespace model
 
 // The run's journal of what it switched, kept so that a run that fails or
 // is stopped can put it back (see putBackSwitches). Each is called just
 // before the change and reads the state the change replaces, once per
 // entry; outside an entry they do nothing.
+//
+// Within one run the library is the only one to turn these, so the run
+// keeps what it last set (switched, protectionSet): a nested entry, or a
+// later change in the same run, takes the state from there instead of
+// asking the host again. The outermost entry starts with nothing known.
 enum class RunSwitch { Events, ScreenUpdating, Calculation };
 void noteSwitch(model::Application& app, RunSwitch which);
+void switched(RunSwitch which, int state) noexcept;
 void noteUnprotect(model::Worksheet& sheet);
+// After a sheet was protected with these options (null: unprotected).
+void protectionSet(model::Worksheet& sheet, const model::ProtectOptions* options) noexcept;
 }  // namespace vel
 
 namespace vel::model {
@@ -197,16 +206,19 @@ class VEL_VISIBLE Application : public Object {
   void setEnableEvents(bool on) {
     noteSwitch(*this, RunSwitch::Events);
     doSetEnableEvents(on);
+    switched(RunSwitch::Events, on);
   }
   virtual bool screenUpdating() = 0;
   void setScreenUpdating(bool on) {
     noteSwitch(*this, RunSwitch::ScreenUpdating);
     doSetScreenUpdating(on);
+    switched(RunSwitch::ScreenUpdating, on);
   }
   virtual int calculation() = 0;
   void setCalculation(int mode) {
     noteSwitch(*this, RunSwitch::Calculation);
     doSetCalculation(mode);
+    switched(RunSwitch::Calculation, mode);
   }
   virtual void calculate() = 0;
 
@@ -252,11 +264,15 @@ class VEL_VISIBLE Worksheet : public Object {
   // clear, so no value lies outside it, while its cells may all be empty.
   virtual std::shared_ptr<Range> usedRange() = 0;
 
-  virtual void protect(const ProtectOptions& options = {}) = 0;
+  void protect(const ProtectOptions& options = {}) {
+    doProtect(options);
+    protectionSet(*this, &options);
+  }
   // Noted in the run's journal first, with the protection it takes away.
   void unprotect() {
     noteUnprotect(*this);
     doUnprotect();
+    protectionSet(*this, nullptr);
   }
   virtual bool isProtected() = 0;
   virtual ProtectOptions protectOptions() = 0;
@@ -274,6 +290,7 @@ class VEL_VISIBLE Worksheet : public Object {
   virtual std::shared_ptr<Control> oleControl(const std::string& name) = 0;
 
  protected:
+  virtual void doProtect(const ProtectOptions& options) = 0;
   virtual void doUnprotect() = 0;
 };
 

@@ -41,39 +41,103 @@ void throwIfRunStopped() {
   if (runState().stopRequested) throw RunStopped();
 }
 
+namespace {
+// The document type of a registered document sheet, known by identity with
+// no host call; 0 for any other sheet.
+int documentTypeOf(model::Worksheet& sheet) {
+  for (const auto& [type, object] : binding().documents)
+    if (model::sameObject(object.get(), &sheet)) return type;
+  return 0;
+}
+
+SwitchJournal::Unprotected* knownSheet(SwitchJournal& j, int document) {
+  for (auto& u : j.sheets)
+    if (u.document == document) return &u;
+  return nullptr;
+}
+}  // namespace
+
 void noteSwitch(model::Application& app, RunSwitch which) {
-  auto& journals = runState().journals;
-  if (journals.empty()) return;
-  SwitchJournal& j = journals.back();
+  auto& state = runState();
+  if (state.journals.empty()) return;
+  SwitchJournal& j = state.journals.back();
+  SwitchJournal& known = state.known;
+  // Taken from what the run last set where it set it; the state is not
+  // known again until the change has been made.
   switch (which) {
     case RunSwitch::Events:
-      if (!j.events) j.events = app.enableEvents();
+      if (!j.events) j.events = known.events ? *known.events : app.enableEvents();
+      known.events.reset();
       break;
     case RunSwitch::ScreenUpdating:
-      if (!j.screenUpdating) j.screenUpdating = app.screenUpdating();
+      if (!j.screenUpdating) j.screenUpdating = known.screenUpdating ? *known.screenUpdating : app.screenUpdating();
+      known.screenUpdating.reset();
       break;
     case RunSwitch::Calculation:
-      if (!j.calculation) j.calculation = app.calculation();
+      if (!j.calculation) j.calculation = known.calculation ? *known.calculation : app.calculation();
+      known.calculation.reset();
+      break;
+  }
+}
+
+void switched(RunSwitch which, int state) noexcept {
+  SwitchJournal& known = runState().known;
+  switch (which) {
+    case RunSwitch::Events:
+      known.events = state != 0;
+      break;
+    case RunSwitch::ScreenUpdating:
+      known.screenUpdating = state != 0;
+      break;
+    case RunSwitch::Calculation:
+      known.calculation = state;
       break;
   }
 }
 
 void noteUnprotect(model::Worksheet& sheet) {
-  auto& journals = runState().journals;
-  if (journals.empty()) return;
-  SwitchJournal& j = journals.back();
+  auto& state = runState();
+  if (state.journals.empty()) return;
+  SwitchJournal& j = state.journals.back();
   SwitchJournal::Unprotected u;
-  for (const auto& [type, object] : binding().documents)
-    if (model::sameObject(object.get(), &sheet)) u.document = type;
+  u.document = documentTypeOf(sheet);
   if (!u.document) u.sheet = sheet.name();
-  for (const auto& known : j.sheets)
-    if (known.sameSheet(u)) return;
-  u.wasProtected = sheet.isProtected();
-  if (u.wasProtected) u.options = sheet.protectOptions();
+  for (const auto& noted : j.sheets)
+    if (noted.sameSheet(u)) return;
+  if (auto* known = u.document ? knownSheet(state.known, u.document) : nullptr) {
+    u.wasProtected = known->wasProtected;
+    u.options = known->options;
+  } else {
+    u.wasProtected = sheet.isProtected();
+    if (u.wasProtected) u.options = sheet.protectOptions();
+  }
   j.sheets.push_back(std::move(u));
 }
 
-void beginJournal() { runState().journals.emplace_back(); }
+void protectionSet(model::Worksheet& sheet, const model::ProtectOptions* options) noexcept {
+  try {
+    const int document = documentTypeOf(sheet);
+    if (!document) return;
+    SwitchJournal& known = runState().known;
+    auto* u = knownSheet(known, document);
+    if (!u) {
+      known.sheets.emplace_back();
+      u = &known.sheets.back();
+      u->document = document;
+    }
+    u->wasProtected = options != nullptr;
+    u->options = options ? *options : model::ProtectOptions{};
+  } catch (...) {
+    // Not known, then: the next change asks the host.
+    runState().known.sheets.clear();
+  }
+}
+
+void beginJournal() {
+  auto& state = runState();
+  if (state.journals.empty()) state.known = {};
+  state.journals.emplace_back();
+}
 
 SwitchJournal endJournal() {
   auto& journals = runState().journals;

@@ -86,6 +86,10 @@ struct RunState {
   int depth = 0;
   bool stopRequested = false;  // a nested entry stopped the run
   std::vector<SwitchJournal> journals;
+  // What the run last set: the switches' states, and each document sheet
+  // it protected or unprotected (wasProtected: protected now). Emptied when
+  // an outermost entry begins: between runs the user may change anything.
+  SwitchJournal known;
 };
 RunState& runState();
 

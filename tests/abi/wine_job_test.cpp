@@ -133,7 +133,9 @@ void compareWithNative(const std::string& preset, const std::string& dll) {
       EXPECT_EQ(firstDifference(windows[i].dump, native[i].dump), "") << "cells, messages and debug lines";
       EXPECT_EQ(firstDifference(windows[i].ran.output, native[i].ran.output), "") << "printed output";
       // The main job writes the three NC programs.
-      if (job.filename() == "gear-job.job") EXPECT_EQ(native[i].files.size(), 3u);
+      if (job.filename() == "gear-job.job") {
+        EXPECT_EQ(native[i].files.size(), 3u);
+      }
       EXPECT_EQ(windows[i].files, native[i].files);
     }
   }

@@ -8,6 +8,7 @@
 #include "host/entry/entry.h"
 #include "host/model/workbook_sheets.h"
 #include "host/runtime/run.h"
+#include "hostsim/call_count.h"
 #include "hostsim/hostsim.h"
 #include "tests/support/failure_notice.h"
 
@@ -173,6 +174,47 @@ TEST_F(SwitchJournal, ANestedFailurePutsBackItsOwnSwitchesOnly) {
   guarded(Kind::Procedure, &outerRun, none);
   expectAllPutBack();
   EXPECT_EQ(boxes().size(), 2u);
+}
+
+// The run knows what it set: a handler run by its write, and the run's own
+// later changes, take the switches and a document sheet's protection from
+// there, and still put back what the run had set when the handler fails.
+Value handlerAfterTheRunsChanges(Args&) {
+  application().setEnableEvents(true);
+  documentSheet(model::sheet::kHobGeneration.documentType)->unprotect();
+  fail(ErrorNumber::HostCall, "handler");
+}
+Value runThatKnowsWhatItSet(Args&) {
+  auto hob = documentSheet(model::sheet::kHobGeneration.documentType);
+  application().setEnableEvents(false);
+  hob->unprotect();
+  hob->protect();
+  Args none({});
+  guarded(Kind::EventHandler, &handlerAfterTheRunsChanges, none);
+  EXPECT_FALSE(application().enableEvents());
+  EXPECT_TRUE(hob->isProtected());
+  application().setEnableEvents(true);
+  application().setEnableEvents(false);
+  fail(ErrorNumber::HostCall, "outer");
+}
+
+TEST_F(SwitchJournal, ARunAsksTheHostOnlyForWhatItHasNotSet) {
+  binding().documents[model::sheet::kHobGeneration.documentType] = wb->sheet(kHob);
+  app().user().answer(model::kAnswerOk).answer(model::kAnswerOk).answer(model::kAnswerOk);
+  hostsim::resetCallCounts();
+  Args none({});
+  {
+    hostsim::LibraryEntryScope counted;
+    guarded(Kind::Procedure, &runThatKnowsWhatItSet, none);
+  }
+  // The first change's, and the run's own check after the handler.
+  EXPECT_EQ(hostsim::callCounts().of("Application.EnableEvents get"), 2);
+  EXPECT_EQ(hostsim::callCounts().of("Worksheet.Protection"), 1);
+  expectAllPutBack();
+  // The next run starts knowing nothing: the user may have changed it all.
+  wb->app().doSetEnableEvents(false);
+  guarded(Kind::Procedure, &failingRun, none);
+  EXPECT_FALSE(app().enableEvents());
 }
 
 }  // namespace
