@@ -162,53 +162,31 @@ Value guarded(Kind kind, Callable fn, Args& args) noexcept {
   return guarded(kind, Definition{fn, {}, false}, args);
 }
 
-Value guarded(Kind kind, const Definition& row, Args& args) noexcept {
-  RunState& run = runState();
-  ++run.depth;
-  beginJournal();
-  Value result;
-  bool stopped = false;
-  bool failed = false;
-  ErrorNumber number = ErrorNumber::HostCall;
-  std::string detail;
-  try {
-    const int wanted = row.argumentCount();
-    if (wanted >= 0 && args.size() != static_cast<std::size_t>(wanted))
-      fail(ErrorNumber::WrongArgumentCount,
-           std::to_string(wanted - (row.member ? 1 : 0)) + " arguments expected");
-    result = row.fn(args);
-    if (holdsNonFinite(result)) fail(ErrorNumber::Overflow, "result is not a finite number");
-    // A nested entry may have stopped the run after our last host call.
-    if (run.stopRequested) throw RunStopped();
-  } catch (const RunStopped&) {
-    stopped = true;
-  } catch (const Failure& f) {
-    failed = true;
-    number = f.number();
-    detail = f.what();
-  } catch (const std::exception& e) {
-    failed = true;
-    number = static_cast<ErrorNumber>(0);
-    detail = e.what();
-  } catch (...) {
-    failed = true;
-    number = static_cast<ErrorNumber>(0);
-  }
-  // A run that fails or is stopped puts back what it switched. A nested
-  // entry stopped hands its journal to the run, which puts it back as it
-  // stops.
+namespace {
+
+[[noreturn]] void wrongArgumentCount(const Definition& row) {
+  fail(ErrorNumber::WrongArgumentCount,
+       std::to_string(row.argumentCount() - (row.member ? 1 : 0)) + " arguments expected");
+}
+
+// The end of an entry whose work failed or was stopped: what it switched
+// is put back, and the result says so.
+Value endFailedOrStopped(Kind kind, RunState& run, bool stopped, ErrorNumber number,
+                         const std::string& detail) noexcept {
+  // A nested entry stopped hands its journal to the run, which puts it back
+  // as it stops.
   SwitchJournal journal;
   try {
     journal = endJournal();
   } catch (...) {
   }
-  if (failed) {
+  Value result;
+  if (!stopped) {
     result = failureResult(kind);
     putBackSwitches(journal);
     if (tellsItsFailure(kind)) tellFailure(number, detail);
-  }
-  if (stopped && run.depth == 1) putBackSwitches(journal);
-  if (stopped) {
+  } else {
+    if (run.depth == 1) putBackSwitches(journal);
     result = stoppedResult(kind);
     if (run.depth == 1) {
       // Outermost: reset after unwinding, so no object is destroyed while a
@@ -224,6 +202,46 @@ Value guarded(Kind kind, const Definition& row, Args& args) noexcept {
   }
   --run.depth;
   return result;
+}
+
+}  // namespace
+
+Value guarded(Kind kind, const Definition& row, Args& args) noexcept {
+  RunState& run = runState();
+  ++run.depth;
+  beginJournal(run);
+  bool stopped = false;
+  ErrorNumber number = ErrorNumber::HostCall;
+  std::string detail;
+  try {
+    const int wanted = row.argumentCount();
+    if (wanted >= 0 && args.size() != static_cast<std::size_t>(wanted)) wrongArgumentCount(row);
+    Value result = row.fn(args);
+    if (holdsNonFinite(result)) fail(ErrorNumber::Overflow, "result is not a finite number");
+    // A nested entry may have stopped the run after our last host call.
+    if (run.stopRequested) throw RunStopped();
+    // A finished entry hands what it switched to the enclosing one; most
+    // switched nothing.
+    if (hasJournal(run)) {
+      try {
+        endJournal();
+      } catch (...) {
+      }
+    }
+    --run.depth;
+    return result;
+  } catch (const RunStopped&) {
+    stopped = true;
+  } catch (const Failure& f) {
+    number = f.number();
+    detail = f.what();
+  } catch (const std::exception& e) {
+    number = static_cast<ErrorNumber>(0);
+    detail = e.what();
+  } catch (...) {
+    number = static_cast<ErrorNumber>(0);
+  }
+  return endFailedOrStopped(kind, run, stopped, number, detail);
 }
 
 }  // namespace vel::entry

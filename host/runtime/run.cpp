@@ -50,6 +50,14 @@ int documentTypeOf(model::Worksheet& sheet) {
   return 0;
 }
 
+// The journal of the innermost entry, made on its first note; none outside
+// an entry and while a put back runs.
+SwitchJournal* currentJournal(RunState& state) {
+  if (state.depth <= state.quietDepth) return nullptr;
+  if (!hasJournal(state)) state.journals.push_back({state.depth, {}});
+  return &state.journals.back().journal;
+}
+
 SwitchJournal::Unprotected* knownSheet(SwitchJournal& j, int document) {
   for (auto& u : j.sheets)
     if (u.document == document) return &u;
@@ -59,8 +67,9 @@ SwitchJournal::Unprotected* knownSheet(SwitchJournal& j, int document) {
 
 void noteSwitch(model::Application& app, RunSwitch which) {
   auto& state = runState();
-  if (state.journals.empty()) return;
-  SwitchJournal& j = state.journals.back();
+  SwitchJournal* journal = currentJournal(state);
+  if (!journal) return;
+  SwitchJournal& j = *journal;
   SwitchJournal& known = state.known;
   // Taken from what the run last set where it set it; the state is not
   // known again until the change has been made.
@@ -97,8 +106,9 @@ void switched(RunSwitch which, int state) noexcept {
 
 void noteUnprotect(model::Worksheet& sheet) {
   auto& state = runState();
-  if (state.journals.empty()) return;
-  SwitchJournal& j = state.journals.back();
+  SwitchJournal* journal = currentJournal(state);
+  if (!journal) return;
+  SwitchJournal& j = *journal;
   SwitchJournal::Unprotected u;
   u.document = documentTypeOf(sheet);
   if (!u.document) u.sheet = sheet.name();
@@ -133,26 +143,27 @@ void protectionSet(model::Worksheet& sheet, const model::ProtectOptions* options
   }
 }
 
-void beginJournal() {
-  auto& state = runState();
-  if (state.journals.empty()) state.known = {};
-  state.journals.emplace_back();
-}
-
 SwitchJournal endJournal() {
-  auto& journals = runState().journals;
-  if (journals.empty()) return {};
-  SwitchJournal j = std::move(journals.back());
+  auto& state = runState();
+  if (!hasJournal(state)) return {};
+  auto& journals = state.journals;
+  SwitchJournal j = std::move(journals.back().journal);
   journals.pop_back();
-  if (!journals.empty()) {
-    SwitchJournal& outer = journals.back();
-    if (!outer.events) outer.events = j.events;
-    if (!outer.screenUpdating) outer.screenUpdating = j.screenUpdating;
-    if (!outer.calculation) outer.calculation = j.calculation;
-    for (const auto& u : j.sheets) {
-      bool known = false;
-      for (const auto& o : outer.sheets) known = known || o.sameSheet(u);
-      if (!known) outer.sheets.push_back(u);
+  const int outerDepth = state.depth - 1;
+  if (outerDepth > state.quietDepth) {
+    if (journals.empty() || journals.back().depth != outerDepth) {
+      // The enclosing entry noted nothing: its state before is all ours.
+      journals.push_back({outerDepth, j});
+    } else {
+      SwitchJournal& outer = journals.back().journal;
+      if (!outer.events) outer.events = j.events;
+      if (!outer.screenUpdating) outer.screenUpdating = j.screenUpdating;
+      if (!outer.calculation) outer.calculation = j.calculation;
+      for (const auto& u : j.sheets) {
+        bool known = false;
+        for (const auto& o : outer.sheets) known = known || o.sameSheet(u);
+        if (!known) outer.sheets.push_back(u);
+      }
     }
   }
   return j;
@@ -160,8 +171,9 @@ SwitchJournal endJournal() {
 
 void putBackSwitches(const SwitchJournal& j) noexcept {
   // Puts back with nothing noted: these calls belong to no entry's changes.
-  std::vector<SwitchJournal> open;
-  open.swap(runState().journals);
+  auto& state = runState();
+  const int quiet = state.quietDepth;
+  state.quietDepth = state.depth;
   auto attempt = [](auto&& f) {
     try {
       f();
@@ -178,7 +190,7 @@ void putBackSwitches(const SwitchJournal& j) noexcept {
   if (j.calculation) attempt([&] { application().setCalculation(*j.calculation); });
   if (j.screenUpdating) attempt([&] { application().setScreenUpdating(*j.screenUpdating); });
   if (j.events) attempt([&] { application().setEnableEvents(*j.events); });
-  runState().journals.swap(open);
+  state.quietDepth = quiet;
 }
 
 void registerModules(std::vector<ModuleDescriptor> list) { moduleList() = std::move(list); }

@@ -81,11 +81,20 @@ struct SwitchJournal {
 
 // Entry nesting: the guards count how deep the current run is nested (a
 // change handler run by a write, a dialog event during a modal Show), and
-// keep one journal per nested entry.
+// keep a journal for each nested entry that switches something. Most
+// entries switch nothing: their journal is made only when they first do.
 struct RunState {
   int depth = 0;
   bool stopRequested = false;  // a nested entry stopped the run
-  std::vector<SwitchJournal> journals;
+  // The journals made, innermost last, each with the depth of its entry.
+  struct OpenJournal {
+    int depth = 0;
+    SwitchJournal journal;
+  };
+  std::vector<OpenJournal> journals;
+  // Entries this deep or less note nothing: the put back of a failed or
+  // stopped entry runs there, and its calls belong to no entry's changes.
+  int quietDepth = 0;
   // What the run last set: the switches' states, and each document sheet
   // it protected or unprotected (wasProtected: protected now). Emptied when
   // an outermost entry begins: between runs the user may change anything.
@@ -93,14 +102,26 @@ struct RunState {
 };
 RunState& runState();
 
-// The entry guard's ends of a journal. beginJournal opens the entry's own;
-// endJournal closes it and hands what it noted to the enclosing entry's
-// (whose state before is the same where that one noted nothing).
-// putBackSwitches sets events, screen updating and calculation back as the
-// journal found them and protects again, with their options, the sheets it
-// unprotected that are still unprotected. Host failures on the way are
-// passed over, so every switch gets its try.
-void beginJournal();
+// The entry guard's ends of a journal, called with the entry's depth
+// counted. beginJournal opens the entry's own (empty until it notes
+// something); endJournal closes it and hands what it noted to the
+// enclosing entry's (whose state before is the same where that one noted
+// nothing). putBackSwitches sets events, screen updating and calculation
+// back as the journal found them and protects again, with their options,
+// the sheets it unprotected that are still unprotected. Host failures on
+// the way are passed over, so every switch gets its try.
+inline void beginJournal(RunState& state) {
+  if (state.depth == state.quietDepth + 1) {
+    state.known.events.reset();
+    state.known.screenUpdating.reset();
+    state.known.calculation.reset();
+    state.known.sheets.clear();
+  }
+}
+// Whether the innermost entry noted anything.
+inline bool hasJournal(const RunState& state) {
+  return !state.journals.empty() && state.journals.back().depth == state.depth;
+}
 SwitchJournal endJournal();
 void putBackSwitches(const SwitchJournal& journal) noexcept;
 
