@@ -9,7 +9,7 @@ namespace vel::abi {
 namespace {
 
 struct VelFace {
-  static Value in(const VelValue& v) { return fromVel(v); }
+  static Value in(const VelValue& v) { return v.type == VEL_DOUBLE ? Value::number(v.n.d) : fromVel(v); }
   static void back(const Value& nv, VelValue& arg) {
     // A text, an object or an array stays the caller's as it was.
     const int32_t held = arg.type;
@@ -21,7 +21,11 @@ struct VelFace {
       arg.n.i = nv.rawInt();
   }
   static void out(entry::Kind kind, const Value& r, VelValue& result) {
-    if (kind == entry::Kind::ClassCreate && r.type() == ValueType::Long) {
+    if (r.type() == ValueType::Double) {
+      result = VelValue{};
+      result.type = VEL_DOUBLE;
+      result.n.d = r.rawDouble();
+    } else if (kind == entry::Kind::ClassCreate && r.type() == ValueType::Long) {
       result = VelValue{};
       result.type = VEL_OBJECT;
       result.n.i = r.rawInt();

@@ -44,10 +44,7 @@ void releaseAllHandles() { handles().objects.clear(); }
 
 void freeHandleTable() { handleTable.free(); }
 
-const Value& Args::value(std::size_t i) const {
-  if (i >= size_) return kEmpty;
-  return size_ > kInPlace ? more_[i] : inPlace()[i];
-}
+const Value& Args::missing() { return kEmpty; }
 
 void Args::setNumber(std::size_t i, double v) { set(i, Value::number(v)); }
 
@@ -61,8 +58,6 @@ void Args::set(std::size_t i, Value v) {
 }
 
 ClassObject* Args::instance(int objectType) const { return classInstance(*this, objectType); }
-
-const Value& argumentValue(const Args& a, std::size_t i) { return a.value(i); }
 
 void writeBackNumber(Args& a, std::size_t i, double v) { a.setNumber(i, v); }
 
@@ -96,6 +91,7 @@ Value failureResult(Kind kind) {
 // way is a failure of the work like a zero divisor.
 bool holdsNonFinite(const Value& v) {
   if (v.type() == ValueType::Double || v.type() == ValueType::Date) return !std::isfinite(v.rawDouble());
+  if (v.type() != ValueType::Array) return false;
   if (!v.isArray() || !v.rawArray()) return false;
   const Array2D& a = *v.rawArray();
   for (int i = a.lower1(); i <= a.upper1(); ++i)

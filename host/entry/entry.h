@@ -99,8 +99,12 @@ class Args {
   Args& operator=(const Args&) = delete;
 
   std::size_t size() const { return size_; }
-  const Value& value(std::size_t i) const;
-  // Converted readings; a missing argument reads as Empty.
+  // A missing argument reads as Empty.
+  const Value& value(std::size_t i) const {
+    if (i >= size_) return missing();
+    return size_ > kInPlace ? more_[i] : inPlace()[i];
+  }
+  // Converted readings.
   double number(std::size_t i) const { return toDouble(value(i)); }
   std::string text(std::size_t i) const { return toText(value(i)); }
   int16_t int16(std::size_t i) const { return toInt16(value(i)); }
@@ -123,6 +127,7 @@ class Args {
   }
 
  private:
+  static const Value& missing();
   ClassObject* instance(int objectType) const;
   Value& slot(std::size_t i) { return size_ > kInPlace ? more_[i] : inPlace()[i]; }
   // The in-place arguments live in raw storage: a call makes only as many
@@ -140,6 +145,8 @@ class Args {
   std::uint64_t changed_ = 0;
   std::vector<bool> changedMore_;
 };
+
+inline const Value& argumentValue(const Args& a, std::size_t i) { return a.value(i); }
 
 // Runs `fn` under the guard of `kind`. Never throws. A procedure or event
 // handler that fails shows the failure and writes it to the debug output; a

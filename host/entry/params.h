@@ -48,7 +48,7 @@ enum class ParamKind : std::uint8_t { Number, Int16, Int32, Boolean, Text, Date,
 // A number argument: a NaN or an infinity is no length, angle or count, and
 // comparisons and branches would not always notice one.
 inline double finiteNumber(const Value& v) {
-  const double x = toDouble(v);
+  const double x = v.type() == ValueType::Double ? v.rawDouble() : toDouble(v);
   if (!std::isfinite(x)) fail(ErrorNumber::TypeMismatch, "argument is not a finite number");
   return x;
 }
@@ -251,8 +251,8 @@ Value resultValue(R&& r) {
 
 }  // namespace detail
 
-// The arguments of one call, as the adapter reads them.
-const Value& argumentValue(const Args& a, std::size_t i);
+// The arguments of one call, as the adapter reads them (entry.h defines them).
+inline const Value& argumentValue(const Args& a, std::size_t i);
 void writeBackNumber(Args& a, std::size_t i, double v);
 // The class instance of a member call: args[0] is its handle.
 ClassObject* classInstance(const Args& a, int objectType);
@@ -271,31 +271,38 @@ Value adapted(Args& a) {
             }(),
             ...);
       };
-      try {
-        Value r = [&] {
+      const auto call = [&]() -> Value {
+        const auto run = [&]() -> typename S::Result {
           if constexpr (first == 0) {
-            if constexpr (std::is_void_v<typename S::Result>) {
-              F(std::get<I>(held).get()...);
-              return Value();
-            } else {
-              return detail::resultValue(F(std::get<I>(held).get()...));
-            }
+            return F(std::get<I>(held).get()...);
           } else {
             using Self = typename S::Self;
             auto& self = *static_cast<Self*>(classInstance(a, Self::kObjectType));
-            if constexpr (std::is_void_v<typename S::Result>) {
-              (self.*F)(std::get<I>(held).get()...);
-              return Value();
-            } else {
-              return detail::resultValue((self.*F)(std::get<I>(held).get()...));
-            }
+            return (self.*F)(std::get<I>(held).get()...);
           }
-        }();
-        writeBack();
-        return r;
-      } catch (...) {
-        writeBack();
-        throw;
+        };
+        using R = typename S::Result;
+        if constexpr (std::is_void_v<R>) {
+          run();
+          return Value();
+        } else if constexpr (std::is_same_v<R, Value>) {
+          return run();
+        } else {
+          return detail::resultValue(run());
+        }
+      };
+      // Without a by-reference number there is nothing to write back.
+      if constexpr (!(std::is_same_v<P, double&> || ...)) {
+        return call();
+      } else {
+        try {
+          Value r = call();
+          writeBack();
+          return r;
+        } catch (...) {
+          writeBack();
+          throw;
+        }
       }
     }(std::index_sequence_for<P...>{});
   }(std::type_identity<typename S::Params>{});

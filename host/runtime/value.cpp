@@ -4,17 +4,6 @@ namespace vel {
 
 Value::Value(const Array2D& a) : type_(ValueType::Array), data_(std::make_shared<Array2D>(a)) {}
 
-double Value::rawDouble() const {
-  if (const double* d = std::get_if<double>(&data_)) return *d;
-  if (const int32_t* i = std::get_if<int32_t>(&data_)) return *i;
-  return 0.0;
-}
-
-int32_t Value::rawInt() const {
-  if (const int32_t* i = std::get_if<int32_t>(&data_)) return *i;
-  return 0;
-}
-
 bool Value::operator==(const Value& other) const {
   if (type_ != other.type_) return false;
   if (type_ == ValueType::Array) {

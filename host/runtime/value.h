@@ -71,8 +71,15 @@ class Value {
   }
 
   // Raw access; the caller has checked the type. Conversions live in convert.h.
-  double rawDouble() const;
-  int32_t rawInt() const;  // Integer, Long, Boolean (-1/0) and Error code
+  double rawDouble() const {
+    if (const double* d = std::get_if<double>(&data_)) return *d;
+    if (const int32_t* i = std::get_if<int32_t>(&data_)) return *i;
+    return 0.0;
+  }
+  int32_t rawInt() const {  // Integer, Long, Boolean (-1/0) and Error code
+    if (const int32_t* i = std::get_if<int32_t>(&data_)) return *i;
+    return 0;
+  }
   bool rawBool() const { return std::get<int32_t>(data_) != 0; }
   const std::string& rawText() const { return std::get<std::string>(data_); }
   const std::shared_ptr<model::Object>& rawObject() const {
