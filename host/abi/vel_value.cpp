@@ -103,7 +103,7 @@ void toVel(const Value& v, VelValue& out) {
 }
 
 void freeVel(VelValue& v) {
-  std::free(v.text);
+  if (v.text) std::free(v.text);
   if (v.array) {
     const VelArray& a = *v.array;
     const std::size_t n =

@@ -46,6 +46,12 @@ void freeHandleTable() { handleTable.free(); }
 
 const Value& Args::missing() { return kEmpty; }
 
+double anyFiniteNumber(const Value& v) {
+  const double x = toDouble(v);
+  if (!std::isfinite(x)) fail(ErrorNumber::TypeMismatch, "argument is not a finite number");
+  return x;
+}
+
 void Args::setNumber(std::size_t i, double v) { set(i, Value::number(v)); }
 
 void Args::set(std::size_t i, Value v) {
@@ -89,15 +95,18 @@ Value failureResult(Kind kind) {
 
 // No entry answers an infinity or a NaN: a product that overflowed on the
 // way is a failure of the work like a zero divisor.
-bool holdsNonFinite(const Value& v) {
-  if (v.type() == ValueType::Double || v.type() == ValueType::Date) return !std::isfinite(v.rawDouble());
-  if (v.type() != ValueType::Array) return false;
-  if (!v.isArray() || !v.rawArray()) return false;
+bool holdsNonFinite(const Value& v);
+bool arrayHoldsNonFinite(const Value& v) {
+  if (!v.rawArray()) return false;
   const Array2D& a = *v.rawArray();
   for (int i = a.lower1(); i <= a.upper1(); ++i)
     for (int j = a.lower2(); j <= a.upper2(); ++j)
       if (holdsNonFinite(a.at(i, j))) return true;
   return false;
+}
+inline bool holdsNonFinite(const Value& v) {
+  if (v.type() == ValueType::Double || v.type() == ValueType::Date) return !std::isfinite(v.rawDouble());
+  return v.isArray() && arrayHoldsNonFinite(v);
 }
 
 Value stoppedResult(Kind kind) { return kind == Kind::DoubleMember ? Value::number(0.0) : Value(); }

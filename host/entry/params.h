@@ -47,10 +47,13 @@ enum class ParamKind : std::uint8_t { Number, Int16, Int32, Boolean, Text, Date,
 
 // A number argument: a NaN or an infinity is no length, angle or count, and
 // comparisons and branches would not always notice one.
+double anyFiniteNumber(const Value& v);
 inline double finiteNumber(const Value& v) {
-  const double x = v.type() == ValueType::Double ? v.rawDouble() : toDouble(v);
-  if (!std::isfinite(x)) fail(ErrorNumber::TypeMismatch, "argument is not a finite number");
-  return x;
+  if (v.type() == ValueType::Double) {
+    const double x = v.rawDouble();
+    if (std::isfinite(x)) return x;
+  }
+  return anyFiniteNumber(v);
 }
 
 class ParamList {
@@ -257,6 +260,20 @@ void writeBackNumber(Args& a, std::size_t i, double v);
 // The class instance of a member call: args[0] is its handle.
 ClassObject* classInstance(const Args& a, int objectType);
 
+namespace detail {
+// F called with its converted arguments: on the class instance whose handle
+// comes first, for a member.
+template <auto F, class Self, class... A>
+decltype(auto) invoke(Args& a, A&&... x) {
+  if constexpr (std::is_void_v<Self>) {
+    return F(std::forward<A>(x)...);
+  } else {
+    auto& self = *static_cast<Self*>(classInstance(a, Self::kObjectType));
+    return (self.*F)(std::forward<A>(x)...);
+  }
+}
+}  // namespace detail
+
 template <auto F>
 Value adapted(Args& a) {
   using S = detail::Signature<decltype(F)>;
@@ -272,23 +289,14 @@ Value adapted(Args& a) {
             ...);
       };
       const auto call = [&]() -> Value {
-        const auto run = [&]() -> typename S::Result {
-          if constexpr (first == 0) {
-            return F(std::get<I>(held).get()...);
-          } else {
-            using Self = typename S::Self;
-            auto& self = *static_cast<Self*>(classInstance(a, Self::kObjectType));
-            return (self.*F)(std::get<I>(held).get()...);
-          }
-        };
         using R = typename S::Result;
         if constexpr (std::is_void_v<R>) {
-          run();
+          detail::invoke<F, typename S::Self>(a, std::get<I>(held).get()...);
           return Value();
         } else if constexpr (std::is_same_v<R, Value>) {
-          return run();
+          return detail::invoke<F, typename S::Self>(a, std::get<I>(held).get()...);
         } else {
-          return detail::resultValue(run());
+          return detail::resultValue(detail::invoke<F, typename S::Self>(a, std::get<I>(held).get()...));
         }
       };
       // Without a by-reference number there is nothing to write back.

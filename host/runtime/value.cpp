@@ -2,7 +2,23 @@
 
 namespace vel {
 
-Value::Value(const Array2D& a) : type_(ValueType::Array), data_(std::make_shared<Array2D>(a)) {}
+Value::Value(const Array2D& a) : Value(ValueType::Array, std::make_shared<Array2D>(a)) {}
+
+void Value::release() noexcept {
+  switch (held(type_)) {
+    case Held::Text:
+      text_.~basic_string();
+      break;
+    case Held::Object:
+      object_.~shared_ptr();
+      break;
+    case Held::Array:
+      array_.~shared_ptr();
+      break;
+    default:
+      break;
+  }
+}
 
 bool Value::operator==(const Value& other) const {
   if (type_ != other.type_) return false;
@@ -11,7 +27,18 @@ bool Value::operator==(const Value& other) const {
     const auto& b = other.rawArray();
     return a == b || (a && b && *a == *b);
   }
-  return data_ == other.data_;
+  switch (held(type_)) {
+    case Held::Number:
+      return number_ == other.number_;
+    case Held::Integer:
+      return integer_ == other.integer_;
+    case Held::Text:
+      return text_ == other.text_;
+    case Held::Object:
+      return object_ == other.object_;
+    default:
+      return true;
+  }
 }
 
 Array2D::Array2D(int lower1, int upper1, int lower2, int upper2)

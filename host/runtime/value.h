@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,7 +41,7 @@ inline constexpr int kErrorValue = 2015;
 
 class Value {
  public:
-  Value() = default;
+  constexpr Value() noexcept {}
   static Value empty() { return Value(); }
   static Value null() { return Value(ValueType::Null, 0.0); }
   static Value integer(int16_t v) { return Value(ValueType::Integer, v); }
@@ -54,10 +55,34 @@ class Value {
   static Value array(std::shared_ptr<Array2D> a) { return Value(ValueType::Array, std::move(a)); }
 
   // Implicit forms for the common cases.
-  Value(double v) : type_(ValueType::Double), data_(v) {}
-  Value(const char* v) : type_(ValueType::String), data_(std::string(v)) {}
-  Value(std::string v) : type_(ValueType::String), data_(std::move(v)) {}
+  Value(double v) noexcept : Value(ValueType::Double, v) {}
+  Value(const char* v) : Value(ValueType::String, std::string(v)) {}
+  Value(std::string v) : Value(ValueType::String, std::move(v)) {}
   Value(const Array2D& a);
+
+  Value(const Value& o) : type_(o.type_) { copyFrom(o); }
+  Value(Value&& o) noexcept : type_(o.type_) { moveFrom(o); }
+  // Taken first, then let go of: the value assigned may live in what this
+  // one holds (an element of its array).
+  Value& operator=(const Value& o) {
+    if (this != &o) *this = Value(o);
+    return *this;
+  }
+  Value& operator=(Value&& o) noexcept {
+    if (this == &o) return *this;
+    if (held(type_) == Held::Nothing || held(type_) == Held::Number || held(type_) == Held::Integer) {
+      destroy();
+      type_ = o.type_;
+      moveFrom(o);
+    } else {
+      Value taken(std::move(o));
+      destroy();
+      type_ = taken.type_;
+      moveFrom(taken);
+    }
+    return *this;
+  }
+  ~Value() { destroy(); }
 
   ValueType type() const { return type_; }
   bool isEmpty() const { return type_ == ValueType::Empty; }
@@ -70,40 +95,132 @@ class Value {
            type_ == ValueType::Date;
   }
 
-  // Raw access; the caller has checked the type. Conversions live in convert.h.
+  // Raw access; the caller has checked the type (a reading of another kind
+  // fails with std::bad_variant_access). Conversions live in convert.h.
   double rawDouble() const {
-    if (const double* d = std::get_if<double>(&data_)) return *d;
-    if (const int32_t* i = std::get_if<int32_t>(&data_)) return *i;
-    return 0.0;
+    switch (held(type_)) {
+      case Held::Number:
+        return number_;
+      case Held::Integer:
+        return integer_;
+      default:
+        return 0.0;
+    }
   }
   int32_t rawInt() const {  // Integer, Long, Boolean (-1/0) and Error code
-    if (const int32_t* i = std::get_if<int32_t>(&data_)) return *i;
-    return 0;
+    return held(type_) == Held::Integer ? integer_ : 0;
   }
-  bool rawBool() const { return std::get<int32_t>(data_) != 0; }
-  const std::string& rawText() const { return std::get<std::string>(data_); }
+  bool rawBool() const {
+    if (held(type_) != Held::Integer) throw std::bad_variant_access();
+    return integer_ != 0;
+  }
+  const std::string& rawText() const {
+    if (type_ != ValueType::String) throw std::bad_variant_access();
+    return text_;
+  }
   const std::shared_ptr<model::Object>& rawObject() const {
-    return std::get<std::shared_ptr<model::Object>>(data_);
+    if (type_ != ValueType::Object) throw std::bad_variant_access();
+    return object_;
   }
-  const std::shared_ptr<Array2D>& rawArray() const { return std::get<std::shared_ptr<Array2D>>(data_); }
+  const std::shared_ptr<Array2D>& rawArray() const {
+    if (type_ != ValueType::Array) throw std::bad_variant_access();
+    return array_;
+  }
   int errorCode() const { return rawInt(); }
 
   // Same type and same content (arrays compared element by element).
   bool operator==(const Value& other) const;
 
  private:
-  using Data = std::variant<std::monostate, double, int32_t, std::string, std::shared_ptr<model::Object>,
-                            std::shared_ptr<Array2D>>;
-  Value(ValueType t, double v) : type_(t), data_(v) {}
-  Value(ValueType t, int32_t v) : type_(t), data_(v) {}
-  Value(ValueType t, int16_t v) : type_(t), data_(static_cast<int32_t>(v)) {}
-  Value(ValueType t, bool v) : type_(t), data_(static_cast<int32_t>(v ? -1 : 0)) {}
-  Value(ValueType t, std::string v) : type_(t), data_(std::move(v)) {}
-  Value(ValueType t, std::shared_ptr<model::Object> o) : type_(t), data_(std::move(o)) {}
-  Value(ValueType t, std::shared_ptr<Array2D> a) : type_(t), data_(std::move(a)) {}
+  // What the value holds, by its type: a Null holds the number 0.
+  enum class Held : unsigned char { Nothing, Number, Integer, Text, Object, Array };
+  static Held held(ValueType t) {
+    switch (t) {
+      case ValueType::Null:
+      case ValueType::Double:
+      case ValueType::Date:
+        return Held::Number;
+      case ValueType::Integer:
+      case ValueType::Long:
+      case ValueType::Boolean:
+      case ValueType::Error:
+        return Held::Integer;
+      case ValueType::String:
+        return Held::Text;
+      case ValueType::Object:
+        return Held::Object;
+      case ValueType::Array:
+        return Held::Array;
+      default:
+        return Held::Nothing;
+    }
+  }
+
+  Value(ValueType t, double v) noexcept : type_(t), number_(v) {}
+  Value(ValueType t, int32_t v) noexcept : type_(t), integer_(v) {}
+  Value(ValueType t, int16_t v) noexcept : type_(t), integer_(v) {}
+  Value(ValueType t, bool v) noexcept : type_(t), integer_(v ? -1 : 0) {}
+  Value(ValueType t, std::string v) noexcept : type_(t), text_(std::move(v)) {}
+  Value(ValueType t, std::shared_ptr<model::Object> o) noexcept : type_(t), object_(std::move(o)) {}
+  Value(ValueType t, std::shared_ptr<Array2D> a) noexcept : type_(t), array_(std::move(a)) {}
+
+  // With type_ already o's.
+  void copyFrom(const Value& o) {
+    switch (held(type_)) {
+      case Held::Number:
+        number_ = o.number_;
+        break;
+      case Held::Integer:
+        integer_ = o.integer_;
+        break;
+      case Held::Text:
+        new (&text_) std::string(o.text_);
+        break;
+      case Held::Object:
+        new (&object_) std::shared_ptr<model::Object>(o.object_);
+        break;
+      case Held::Array:
+        new (&array_) std::shared_ptr<Array2D>(o.array_);
+        break;
+      case Held::Nothing:
+        break;
+    }
+  }
+  void moveFrom(Value& o) noexcept {
+    switch (held(type_)) {
+      case Held::Number:
+        number_ = o.number_;
+        break;
+      case Held::Integer:
+        integer_ = o.integer_;
+        break;
+      case Held::Text:
+        new (&text_) std::string(std::move(o.text_));
+        break;
+      case Held::Object:
+        new (&object_) std::shared_ptr<model::Object>(std::move(o.object_));
+        break;
+      case Held::Array:
+        new (&array_) std::shared_ptr<Array2D>(std::move(o.array_));
+        break;
+      case Held::Nothing:
+        break;
+    }
+  }
+  // A number holds nothing to let go of.
+  void destroy() noexcept {
+    if (type_ == ValueType::String || type_ == ValueType::Object || type_ == ValueType::Array) release();
+  }
+  void release() noexcept;
 
   ValueType type_ = ValueType::Empty;
-  Data data_;
+  union {
+    double number_;
+    int32_t integer_;
+    std::string text_;
+    std::shared_ptr<model::Object> object_;
+    std::shared_ptr<Array2D> array_;
+  };
 };
 
 // A 2-D array with explicit bounds, as the host's arrays have. Elements are

@@ -6,11 +6,73 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <variant>
+#include <vector>
 
 #include "host/runtime/arith.h"
 
 namespace vel {
 namespace {
+
+// Every kind of value, the texts one in place and one too long for it.
+std::vector<Value> everyKind() {
+  Array2D a(1, 2, 1, 1);
+  a.at(1, 1) = Value("an element long enough to live apart from its value");
+  a.at(2, 1) = Value::number(4.0);
+  return {Value(),
+          Value::null(),
+          Value::integer(-3),
+          Value::longValue(70000),
+          Value::number(2.5),
+          Value::date(45000.5),
+          Value::boolean(true),
+          Value::error(),
+          Value("short"),
+          Value("a text long enough to live apart from its value"),
+          Value::object(nullptr),
+          Value(a)};
+}
+
+TEST(Values, CopiedMovedAndAssignedAcrossKindsKeepTypeAndContent) {
+  const std::vector<Value> kinds = everyKind();
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    Value copy = kinds[i];
+    EXPECT_EQ(copy, kinds[i]) << i;
+    Value moved = std::move(copy);
+    EXPECT_EQ(moved, kinds[i]) << i;
+    moved = moved;
+    EXPECT_EQ(moved, kinds[i]) << i;
+    for (std::size_t j = 0; j < kinds.size(); ++j) {
+      Value target = kinds[j];
+      target = kinds[i];
+      EXPECT_EQ(target, kinds[i]) << i << " over " << j;
+      Value source = kinds[i];
+      Value other = kinds[j];
+      other = std::move(source);
+      EXPECT_EQ(other, kinds[i]) << i << " moved over " << j;
+      EXPECT_EQ(kinds[i] == kinds[j], i == j) << i << " against " << j;
+    }
+  }
+}
+
+TEST(Values, AValueTakesAnElementOfTheArrayItHolds) {
+  Value v = everyKind().back();
+  v = v.rawArray()->at(1, 1);
+  EXPECT_EQ(v, Value("an element long enough to live apart from its value"));
+  Value w = everyKind().back();
+  w = std::move(w.rawArray()->at(1, 1));
+  EXPECT_EQ(w, Value("an element long enough to live apart from its value"));
+}
+
+TEST(Values, ARawReadingOfAnotherKindFails) {
+  EXPECT_THROW(Value::number(1.0).rawText(), std::bad_variant_access);
+  EXPECT_THROW(Value("1").rawBool(), std::bad_variant_access);
+  EXPECT_THROW(Value().rawObject(), std::bad_variant_access);
+  EXPECT_THROW(Value::integer(1).rawArray(), std::bad_variant_access);
+  EXPECT_EQ(Value::integer(7).rawDouble(), 7.0);
+  EXPECT_EQ(Value::null().rawDouble(), 0.0);
+  EXPECT_EQ(Value::number(7.5).rawInt(), 0);
+}
 
 TEST(ToDouble, AcceptsNumbersEmptyAndNumericText) {
   EXPECT_EQ(toDouble(Value()), 0.0);

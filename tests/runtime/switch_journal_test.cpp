@@ -176,6 +176,36 @@ TEST_F(SwitchJournal, ANestedFailurePutsBackItsOwnSwitchesOnly) {
   EXPECT_EQ(boxes().size(), 2u);
 }
 
+// Handlers that finish hand what they switched to the run, also when the run
+// (and a handler between) had switched nothing yet: the run that then fails
+// puts it all back.
+Value innerHandlerThatSwitches(Args&) {
+  application().setScreenUpdating(false);
+  sheetNamed(kHob)->unprotect();
+  return Value();
+}
+Value middleHandlerThatSwitchesNothing(Args&) {
+  Args none({});
+  guarded(Kind::EventHandler, &innerHandlerThatSwitches, none);
+  return Value();
+}
+Value runThatSwitchesAfterItsHandlers(Args&) {
+  Args none({});
+  guarded(Kind::EventHandler, &middleHandlerThatSwitchesNothing, none);
+  EXPECT_FALSE(application().screenUpdating());
+  application().setEnableEvents(false);
+  sheetNamed(kDatabase)->unprotect();
+  fail(ErrorNumber::HostCall, "outer");
+}
+
+TEST_F(SwitchJournal, AFailedRunPutsBackWhatItsFinishedHandlersSwitched) {
+  app().user().answer(model::kAnswerOk);
+  Args none({});
+  guarded(Kind::Procedure, &runThatSwitchesAfterItsHandlers, none);
+  expectAllPutBack();
+  EXPECT_EQ(boxes().size(), 1u);
+}
+
 // The run knows what it set: a handler run by its write, and the run's own
 // later changes, take the switches and a document sheet's protection from
 // there, and still put back what the run had set when the handler fails.
