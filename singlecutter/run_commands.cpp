@@ -276,6 +276,7 @@ void offerOrderNumbers(model::Worksheet& setup, const std::string& list) {
 }  // namespace
 
 void onSingleCutterDiagramSheetChange(model::Range& target) {
+  firedWhileEventsOn();
   auto& app = application();
   // The handler's own sheet: a modeless dialog may write here while another
   // sheet is the active one.

@@ -100,6 +100,10 @@ RunState& runState();
 // journal found them and protects again, with their options, the sheets it
 // unprotected that are still unprotected. Host failures on the way are
 // passed over, so every switch gets its try.
+// A sheet's change handler is run by the host only while its events are on:
+// the handler's run knows that without asking the host.
+inline void firedWhileEventsOn() noexcept { switched(RunSwitch::Events, 1); }
+
 void beginJournal();
 SwitchJournal endJournal();
 void putBackSwitches(const SwitchJournal& journal) noexcept;
