@@ -2,11 +2,14 @@
 // entries, to keep the cost of the entry guard in view.
 #include <benchmark/benchmark.h>
 
+#include "bench/exported_call.h"
 #include "gear/gear_formulas.h"
 #include "host/abi/vel_value.h"
 #include "include/velcalc.h"
 
 namespace {
+
+using vel::bench::callExported;
 
 using namespace vel::gear;
 
@@ -19,23 +22,6 @@ void BM_InverseInvoluteDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_InverseInvoluteDirect);
 
-// One call through the C interface, as the host makes it.
-void callExported(benchmark::State& state, const char* name, std::initializer_list<double> args) {
-  VelEntry fn = velFindEntry(name);
-  std::vector<VelValue> in;
-  for (double a : args) {
-    VelValue v{};
-    v.type = VEL_DOUBLE;
-    v.n.d = a;
-    in.push_back(v);
-  }
-  for (auto _ : state) {
-    VelValue out{};
-    fn(&out, in.data(), static_cast<int32_t>(in.size()));
-    benchmark::DoNotOptimize(out.n.d);
-    velFreeValue(&out);
-  }
-}
 
 void BM_InverseInvoluteEntry(benchmark::State& state) { callExported(state, "computeInverseInvolute", {0.0149}); }
 BENCHMARK(BM_InverseInvoluteEntry);

@@ -7,12 +7,15 @@
 #include <random>
 #include <vector>
 
+#include "bench/exported_call.h"
 #include "host/abi/vel_value.h"
 #include "host/runtime/arith.h"
 #include "host/runtime/trig.h"
 #include "include/velcalc.h"
 
 namespace {
+
+using vel::bench::callExported;
 
 // 1024 arguments drawn once: angles in [-4, 4] radians, ratios in [-10, 10].
 std::vector<double> arguments(double range) {
@@ -68,23 +71,6 @@ BENCHMARK(BM_AtanExact);
 void BM_SinHuge(benchmark::State& s) { over<vel::sin>(s, 1e300); }
 BENCHMARK(BM_SinHuge);
 
-// One call through the C interface, as the host makes it.
-void callExported(benchmark::State& state, const char* name, std::initializer_list<double> args) {
-  VelEntry fn = velFindEntry(name);
-  std::vector<VelValue> in;
-  for (double a : args) {
-    VelValue v{};
-    v.type = VEL_DOUBLE;
-    v.n.d = a;
-    in.push_back(v);
-  }
-  for (auto _ : state) {
-    VelValue out{};
-    fn(&out, in.data(), static_cast<int32_t>(in.size()));
-    benchmark::DoNotOptimize(out.n.d);
-    velFreeValue(&out);
-  }
-}
 
 void BM_OverBallDiameterEntry(benchmark::State& s) {
   callExported(s, "computeOverBallDiameter", {30, 2, 20, 15, 3.5, 0.2});

@@ -438,7 +438,7 @@ const Kind kWorksheet{
            o.allowFormattingRows = flag(7);
            o.allowSorting = flag(13);
            o.allowFiltering = flag(14);
-           c.self<Worksheet>().doProtect(o);
+           c.self<hostsim::Worksheet>().doProtect(o);
            return noValue();
          }},
         {L"Unprotect", {L"Password"}, action(&hostsim::Worksheet::doUnprotect)},

@@ -254,29 +254,29 @@ std::string freeOrderNumbers(model::Worksheet& setup) {
 }
 
 void offerOrderNumbers(model::Worksheet& setup, const std::string& list) {
-  auto& app = application();
-  for (int col = 3; col <= 10; ++col) {
-    setup.cells(setup_row::kProcessOrder, col)->select();
-    auto selection = app.selectedRange();
-    if (!selection) fail(ErrorNumber::HostCall, "the selection is no range");
-    auto v = selection->validation();
-    v->remove();
-    v->add(3, 1, 1, list);
-    v->setIgnoreBlank(true);
-    v->setInCellDropdown(true);
-    v->setInputTitle("");
-    v->setErrorTitle("");
-    v->setInputMessage("");
-    v->setErrorMessage("");
-    v->setImeMode(0);
-    v->setShowInput(true);
-    v->setShowError(true);
-  }
+  // The selection ends on J4, as when each cell was selected to be given
+  // its list in turn; the eight cells get one validation, which gives each
+  // cell what its own would, in fifteen host calls instead of a hundred
+  // and twenty.
+  setup.cells(setup_row::kProcessOrder, 10)->select();
+  auto v = setup.range(model::cells::single_cutter_diagram::kProcessOrderCells)->validation();
+  v->remove();
+  v->add(3, 1, 1, list);
+  v->setIgnoreBlank(true);
+  v->setInCellDropdown(true);
+  v->setInputTitle("");
+  v->setErrorTitle("");
+  v->setInputMessage("");
+  v->setErrorMessage("");
+  v->setImeMode(0);
+  v->setShowInput(true);
+  v->setShowError(true);
 }
 
 }  // namespace
 
 void onSingleCutterDiagramSheetChange(model::Range& target) {
+  firedWhileEventsOn();
   auto& app = application();
   // The handler's own sheet: a modeless dialog may write here while another
   // sheet is the active one.
@@ -284,7 +284,8 @@ void onSingleCutterDiagramSheetChange(model::Range& target) {
   app.setEnableEvents(false);
   setup->unprotect();
   ChangedCells changed(target);
-  if (changed.meet(*setup, model::cells::single_cutter_diagram::kProcessOrderCells)) offerOrderNumbers(*setup, freeOrderNumbers(*setup));
+  if (changed.meet(*setup, model::cells::single_cutter_diagram::kProcessOrderCells))
+    offerOrderNumbers(*setup, freeOrderNumbers(*setup));
   if (changed.meet(*setup, model::cells::single_cutter_diagram::kConvertGearSwitchCells)) {
     auto switches = setup->range(model::cells::single_cutter_diagram::kConvertGearSwitchCells);
     if (auto common = app.intersect(target, *switches)) {

@@ -106,6 +106,7 @@ void relabelAround(ThicknessBlock block, model::Range& kindCell, const KindLabel
 // another cell (or sheet) is active, and the labels must still land under
 // the kind cell.
 void onBlockChange(ThicknessBlock block, model::Range& target) {
+  firedWhileEventsOn();
   auto& app = application();
   auto sheet = thicknessBlockSheet(block);
   app.setEnableEvents(false);

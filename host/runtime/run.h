@@ -122,6 +122,9 @@ inline void beginJournal(RunState& state) {
 inline bool hasJournal(const RunState& state) {
   return !state.journals.empty() && state.journals.back().depth == state.depth;
 }
+// A sheet's change handler is run by the host only while its events are on:
+// the handler's run knows that without asking the host.
+inline void firedWhileEventsOn() noexcept { switched(RunSwitch::Events, 1); }
 SwitchJournal endJournal();
 void putBackSwitches(const SwitchJournal& journal) noexcept;
 

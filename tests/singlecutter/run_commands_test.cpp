@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/model/workbook_sheets.h"
+#include "hostsim/call_count.h"
 #include "hostsim/call_log.h"
 #include "singlecutter/single_cutter_run.h"
 #include "tests/singlecutter/cutter_workbook.h"
@@ -326,6 +327,21 @@ TEST_F(DiagramSheetChange, TextInAnOrderCellStopsTheHandler) {
   change("C4");
   ASSERT_EQ(session.user().messageBoxes().size(), 1u);
   EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
+  EXPECT_TRUE(session.application().enableEvents());
+  EXPECT_TRUE(sheet(kSetup).isProtected());
+}
+
+// The host runs the handler only while its events are on, so the handler
+// asks nothing of them, and a failure turns them on again.
+TEST_F(DiagramSheetChange, AFailedChangeByTheUserPutsEventsBackOnWithoutAskingTheHost) {
+  sheet(kSetup).put("D4", Value::text("abc"));
+  session.user().answer(model::kAnswerOk);
+  hostsim::resetCallCounts();
+  session.enter(kSetup, "C4", Value::number(1));
+  ASSERT_EQ(session.user().messageBoxes().size(), 1u);
+  EXPECT_TRUE(vel::testing::isFailureNotice(session.user().messageBoxes()[0].prompt));
+  EXPECT_GT(hostsim::callCounts().of("Application.EnableEvents put"), 0);
+  EXPECT_EQ(hostsim::callCounts().of("Application.EnableEvents get"), 0);
   EXPECT_TRUE(session.application().enableEvents());
   EXPECT_TRUE(sheet(kSetup).isProtected());
 }
