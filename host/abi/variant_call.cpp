@@ -11,7 +11,13 @@ namespace vel::abi {
 
 namespace {
 
-Value argumentValue(const VARIANT& v) { return automation::fromVariant(v, automation::wrapDispatch); }
+// A Double, as most arguments are, the short way; a reference to one is how
+// the host passes a Double variable.
+Value argumentValue(const VARIANT& v) {
+  if (v.vt == VT_R8) return Value::number(v.dblVal);
+  if (v.vt == (VT_BYREF | VT_R8) && v.pdblVal) return Value::number(*v.pdblVal);
+  return automation::fromVariant(v, automation::wrapDispatch);
+}
 
 // An argument an entry may write back into: a Variant that holds a number
 // (or nothing) is replaced whole; a reference to a number variable keeps
@@ -95,6 +101,12 @@ struct VariantFace {
   static Value in(const VARIANT& v) { return argumentValue(v); }
   static void back(const Value& nv, VARIANT& arg) { writeBackInto(nv, arg, 0); }
   static void out(entry::Kind, const Value& r, VARIANT& result) {
+    if (r.type() == ValueType::Double) {
+      VariantInit(&result);
+      result.vt = VT_R8;
+      result.dblVal = r.rawDouble();
+      return;
+    }
     automation::toVariant(r, result, automation::dispatchOf);
   }
   // A bad argument, or no memory for the conversion: a procedure's caller
