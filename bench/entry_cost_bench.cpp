@@ -5,9 +5,9 @@
 // (entry / bare; every entry is meant to stay within 2) and allocs, the heap
 // allocations per entry call (a replaced global operator new counts them).
 //
-// Most of these functions are trigonometry; while it is evaluated in
-// quadruple precision it dominates the bare work, and the ratio says little
-// about the entry itself: entry_ns - bare_ns is the entry's own cost.
+// entry_ns - bare_ns is the entry's own cost. computeLeadRotationAngle's
+// bare work is a few operations: its pair measures that cost, and its ratio
+// cannot be within 2.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
