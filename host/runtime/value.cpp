@@ -1,8 +1,18 @@
 #include "host/runtime/value.h"
 
+#include <variant>
+
 namespace vel {
 
 Value::Value(const Array2D& a) : Value(ValueType::Array, std::make_shared<Array2D>(a)) {}
+
+// As a reading of the wrong alternative of a variant fails, with its text:
+// a failure notice shows it.
+void Value::wrongKind() {
+  std::variant<std::monostate, double> none;
+  (void)std::get<double>(none);
+  throw std::bad_variant_access();
+}
 
 void Value::release() noexcept {
   switch (held(type_)) {

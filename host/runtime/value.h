@@ -111,19 +111,19 @@ class Value {
     return held(type_) == Held::Integer ? integer_ : 0;
   }
   bool rawBool() const {
-    if (held(type_) != Held::Integer) throw std::bad_variant_access();
+    if (held(type_) != Held::Integer) wrongKind();
     return integer_ != 0;
   }
   const std::string& rawText() const {
-    if (type_ != ValueType::String) throw std::bad_variant_access();
+    if (type_ != ValueType::String) wrongKind();
     return text_;
   }
   const std::shared_ptr<model::Object>& rawObject() const {
-    if (type_ != ValueType::Object) throw std::bad_variant_access();
+    if (type_ != ValueType::Object) wrongKind();
     return object_;
   }
   const std::shared_ptr<Array2D>& rawArray() const {
-    if (type_ != ValueType::Array) throw std::bad_variant_access();
+    if (type_ != ValueType::Array) wrongKind();
     return array_;
   }
   int errorCode() const { return rawInt(); }
@@ -212,6 +212,7 @@ class Value {
     if (type_ == ValueType::String || type_ == ValueType::Object || type_ == ValueType::Array) release();
   }
   void release() noexcept;
+  [[noreturn]] static void wrongKind();
 
   ValueType type_ = ValueType::Empty;
   union {

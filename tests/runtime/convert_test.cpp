@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -66,6 +67,19 @@ TEST(Values, AValueTakesAnElementOfTheArrayItHolds) {
 
 TEST(Values, ARawReadingOfAnotherKindFails) {
   EXPECT_THROW(Value::number(1.0).rawText(), std::bad_variant_access);
+  // With the text a failure notice shows for it, as a variant's.
+  std::string variantsText;
+  try {
+    std::variant<int, double> v;
+    (void)std::get<double>(v);
+  } catch (const std::bad_variant_access& e) {
+    variantsText = e.what();
+  }
+  try {
+    (void)Value::number(1.0).rawText();
+  } catch (const std::bad_variant_access& e) {
+    EXPECT_EQ(e.what(), variantsText);
+  }
   EXPECT_THROW(Value("1").rawBool(), std::bad_variant_access);
   EXPECT_THROW(Value().rawObject(), std::bad_variant_access);
   EXPECT_THROW(Value::integer(1).rawArray(), std::bad_variant_access);
