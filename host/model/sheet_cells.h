@@ -150,7 +150,7 @@ inline constexpr const char* kUvWordCell = "J4";
 inline constexpr const char* kHWordCell = "J5";
 inline constexpr const char* kCoolantCell = "J6";
 inline constexpr const char* kCentreNumberCell = "J7";
-// The thickness specification taken from ホブ創成図: its kind, the current
+// The tooth-thickness value taken from ホブ創成図: its kind, the current
 // and the target value and the kind's parameter (ball diameter or span
 // teeth).
 inline constexpr const char* kThicknessKindCell = "C11";
@@ -183,7 +183,7 @@ inline constexpr int kSettingsFirstRow = 4;
 inline constexpr int kSettingsFirstColumn = 3;
 inline constexpr int kSettingsLastRow = 29;
 inline constexpr int kSettingsLastColumn = 15;
-// Unlocked on the protected sheet: the thickness specification.
+// Unlocked on the protected sheet: the tooth-thickness value and its kind.
 inline constexpr const char* kInputCells = "C11:C14";
 }  // namespace nc_output
 
@@ -213,7 +213,7 @@ inline constexpr const char* kRoughPassSettingCells = "P3:P7";
 
 // 歯厚計算.
 namespace tooth_thickness {
-// The kind of the specification entered (its block: labels B13:B14).
+// The kind of tooth-thickness value entered (its block: labels B13:B14).
 inline constexpr const char* kInputKindCell = "C12";
 // The kind whose value goes back into ホブ創成図, and the values of each
 // kind: the normal and the transverse shift coefficient, the over-ball
@@ -225,7 +225,7 @@ inline constexpr const char* kOverBallCell = "G13";
 inline constexpr const char* kBallDiameterCell = "J13";
 inline constexpr const char* kSpanCell = "G15";
 inline constexpr const char* kSpanTeethCell = "J15";
-// Unlocked on the protected sheet: the specification and the take-over kind.
+// Unlocked on the protected sheet: the value entered, its kind and the take-over kind.
 inline constexpr const char* kInputCells = "C12:C14,F20";
 }  // namespace tooth_thickness
 
