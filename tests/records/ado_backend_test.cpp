@@ -46,11 +46,7 @@ class AdoBackEnd : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
-  Value save() {
-    std::vector<Value> args = {Value::boolean(true)};
-    session.call("saveToDatabase", args);
-    return args[0];
-  }
+  Value save() { return saveToDatabase(session); }
   int rows(const std::string& table) {
     Database d = Database::openExisting(table);
     Statement st(d, "SELECT COUNT(*) FROM ALL_DATA");

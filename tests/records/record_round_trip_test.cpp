@@ -124,9 +124,7 @@ TEST_F(RecordRoundTrip, EveryInputCellComesBackWhereItWas) {
   }
 
   session.user().answer(model::kAnswerOk);
-  std::vector<Value> args = {Value::boolean(true)};
-  session.call("saveToDatabase", args);
-  ASSERT_EQ(args[0], Value::boolean(true));
+  ASSERT_EQ(saveToDatabase(session), Value::boolean(true));
   ASSERT_EQ(db.cell("C2"), Value::number(1));
   const Value created = db.cell("C3"), updated = db.cell("C4");
   ASSERT_EQ(created.type(), ValueType::Date);

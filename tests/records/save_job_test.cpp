@@ -58,12 +58,7 @@ class RecordsDb : public ::testing::Test {
     fs::remove_all(root, ec);
   }
 
-  // Calls saveToDatabase with ok = True; the value ok comes back with.
-  Value save() {
-    std::vector<Value> args = {Value::boolean(true)};
-    session.call("saveToDatabase", args);
-    return args[0];
-  }
+  Value save() { return saveToDatabase(session); }
   std::vector<std::string> prompts() {
     std::vector<std::string> out;
     for (const auto& b : session.user().messageBoxes()) out.push_back(b.prompt);
@@ -175,15 +170,14 @@ TEST_F(RecordsDb, ChangedKeyFieldsAskBeforeOverwriting) {
   // refuse it, so that its caller does not go on as after a save.
   session.user().clearRecords();
   session.user().answer(model::kAnswerNo).answer(model::kAnswerOk);
-  std::vector<Value> args = {Value::boolean(true)};
-  session.call("saveToDatabase", args);
+  const Value ok = saveToDatabase(session);
   const auto& boxes = session.user().messageBoxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].prompt, "部品名、歯数、が変更されています。\r\n保存を継続しますか？");
   EXPECT_EQ(boxes[0].buttons, model::kMsgYesNoQuestion);
   EXPECT_EQ(boxes[0].title, std::optional<std::string>("確認"));
   EXPECT_EQ(boxes[1].prompt, "処理を中断します");
-  EXPECT_EQ(args[0], Value::boolean(false));
+  EXPECT_EQ(ok, Value::boolean(false));
   EXPECT_EQ(stored(1, "partName"), Value::text("Pinion"));
   EXPECT_EQ(recordsState().connection, nullptr);
 
