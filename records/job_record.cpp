@@ -12,6 +12,7 @@
 #include "host/runtime/failure.h"
 #include "host/runtime/run.h"
 #include "records/records_state.h"
+#include "singlecutter/single_cutter_inputs.h"
 #include "singlecutter/table_rows.h"
 
 namespace vel::records {
@@ -70,10 +71,10 @@ std::vector<JoinedField> makeJoinedFields() {
 
 Value cell(model::Worksheet& sheet, const std::string& address) { return sheet.range(address)->value(); }
 
-// A cell the record needs as a date or a number; one that holds none is
-// named in the failure, which the save shows.
-double dateCell(model::Worksheet& sheet, const std::string& address) {
-  const Value v = cell(sheet, address);
+// A cell the record needs as a date or a number, from the block read that
+// holds it; one that holds none is named in the failure, which the save shows.
+double dateCell(model::Worksheet& sheet, const model::CellBlock& block, const std::string& address) {
+  const Value& v = block.at(address);
   try {
     return toDateSerial(v);
   } catch (const Failure&) {
@@ -81,18 +82,17 @@ double dateCell(model::Worksheet& sheet, const std::string& address) {
          sheet.name() + " のセル " + address + " の「" + toText(v) + "」は日付として読めません。");
   }
 }
-double numberCell(model::Worksheet& sheet, const std::string& address) {
-  const Value v = cell(sheet, address);
+double numberCell(model::Worksheet& sheet, const model::CellBlock& block, const std::string& address) {
+  const Value& v = block.at(address);
   if (v.isText() && !parseNumber(v.rawText()))
     fail(ErrorNumber::TypeMismatch,
          sheet.name() + " のセル " + address + " の「" + v.rawText() + "」は数値ではありません。");
   return toDouble(v);
 }
 
-// The listed cells are fixed in advance, so the block that holds them all is
-// read in one call.
-std::string joinedCells(model::Worksheet& sheet, const std::vector<std::string>& cells) {
-  const model::CellBlock block(sheet, cells);
+// The listed cells' values, taken from a block read that holds them all.
+std::string joinedCells(model::Worksheet& sheet, const model::CellBlock& block,
+                        const std::vector<std::string>& cells) {
   std::vector<Value> values;
   values.reserve(cells.size());
   for (const auto& c : cells) {
@@ -102,6 +102,11 @@ std::string joinedCells(model::Worksheet& sheet, const std::vector<std::string>&
       withComma = CellName{sheet.name(), c};
   }
   return joinValues(values);
+}
+// The listed cells are fixed in advance, so the block that holds them all is
+// read in one call.
+std::string joinedCells(model::Worksheet& sheet, const std::vector<std::string>& cells) {
+  return joinedCells(sheet, model::CellBlock(sheet, cells), cells);
 }
 
 void collectField(const char* column) {
@@ -244,39 +249,40 @@ void collectRecordData() {
   JobRecord& r = currentRecord();
   recordsState().joinedCellWithComma.reset();
   auto db = documentSheet(kDatabaseSheet);
-  r.ID = cell(*db, kIdCell);
+  // The header C2:C9 and the gear data are each read in one call.
+  const model::CellBlock header(*db, {kIdCell, kHeaderTextCells[4]});
+  r.ID = header.at(kIdCell);
   // A new job gets the current time whatever C3 and C4 show, so their
   // contents are not even converted then.
   if (isNewRecord(r)) {
     r.createdDate = nowSerial();
     r.updateTime = nowSerial();
   } else {
-    r.createdDate = dateCell(*db, kCreatedDateCell);
-    r.updateTime = dateCell(*db, kUpdateTimeCell);
+    r.createdDate = dateCell(*db, header, kCreatedDateCell);
+    r.updateTime = dateCell(*db, header, kUpdateTimeCell);
   }
   std::string JobRecord::*texts[5] = {&JobRecord::productionNum, &JobRecord::customerName,
                                       &JobRecord::partName, &JobRecord::partNum, &JobRecord::comment};
-  for (int i = 0; i < 5; ++i) r.*texts[i] = recordText(cell(*db, kHeaderTextCells[i]));
+  for (int i = 0; i < 5; ++i) r.*texts[i] = recordText(header.at(kHeaderTextCells[i]));
 
   auto hob = documentSheet(kHobGenerationSheetType);
+  const model::CellBlock gearData(*hob, {std::begin(kGearDataCells), std::end(kGearDataCells)});
   double JobRecord::*gear[4] = {&JobRecord::Z, &JobRecord::Mn, &JobRecord::Pa, &JobRecord::Beta};
-  for (int i = 0; i < 4; ++i) r.*gear[i] = numberCell(*hob, kGearDataCells[i]);
+  for (int i = 0; i < 4; ++i) r.*gear[i] = numberCell(*hob, gearData, kGearDataCells[i]);
   collectField("HobGeneration");
 
   auto setup = documentSheet(kSetupSheetType);
   r.ToolName = toText(cell(*setup, kToolNameCell));
 
   auto tools = documentSheet(kToolListSheetType);
-  int toolColumn = 0;
-  for (int c = kToolFirstColumn; c <= kToolLastColumn && toolColumn == 0; ++c) {
-    if (toText(tools->cells(kToolNameRow, c)->value()) == r.ToolName) toolColumn = c;
-  }
+  const singlecutter::ToolList toolList(*tools);
+  const int toolColumn = toolList.columnOf(r.ToolName);
   if (toolColumn == 0)
     fail(ErrorNumber::SubscriptRange, "選択された工具「" + r.ToolName + "」が工具リストにありません。");
   std::vector<std::string> dimensions;
   for (int k = 0; k < kToolSpecCount; ++k)
     dimensions.push_back(model::cellAddress(kToolFirstSpecRow + k, toolColumn));
-  r.toolSpec = joinedCells(*tools, dimensions);
+  r.toolSpec = joinedCells(*tools, toolList.cells(), dimensions);
 
   for (const char* f :
        {"toothFinish", "rootFinish", "toothRough", "rootProcess", "rootProcessX", "rootProcessY",

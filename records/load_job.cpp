@@ -24,6 +24,7 @@
 #include "records/records_connection.h"
 #include "records/save_job.h"
 #include "singlecutter/run_commands.h"
+#include "singlecutter/single_cutter_inputs.h"
 
 namespace vel::records {
 
@@ -167,20 +168,17 @@ void writeJoinedFields(model::Worksheet& sheet, int sheetType, const StoredJob& 
 // six dimensions. All six are compared, so a stored dimension that is no
 // number fails here, before the load has written anything.
 bool toolListHolds(const std::string& toolName, const std::vector<std::string>& dimensions) {
-  auto tools = documentSheet(kToolListSheetType);
-  for (int c = kToolFirstColumn; c <= kToolLastColumn; ++c) {
-    if (toText(tools->cells(kToolNameRow, c)->value()) != toolName) continue;
-    bool same = true;
-    for (int i = 0; i < kToolSpecCount; ++i) {
-      const auto stored = parseNumber(dimensions[i]);
-      if (!stored)
-        fail(ErrorNumber::TypeMismatch,
-             "保存データの工具諸元「" + dimensions[i] + "」は数値ではありません。");
-      if (toDouble(tools->cells(kToolFirstSpecRow + i, c)->value()) != *stored) same = false;
-    }
-    return same;
+  const singlecutter::ToolList tools(*documentSheet(kToolListSheetType));
+  const int c = tools.columnOf(toolName);
+  if (c == 0) return false;
+  bool same = true;
+  for (int i = 0; i < kToolSpecCount; ++i) {
+    const auto stored = parseNumber(dimensions[i]);
+    if (!stored)
+      fail(ErrorNumber::TypeMismatch, "保存データの工具諸元「" + dimensions[i] + "」は数値ではありません。");
+    if (toDouble(tools.at(kToolFirstSpecRow + i, c)) != *stored) same = false;
   }
-  return false;
+  return same;
 }
 
 // A tool the list does not hold as stored goes into its last column as an

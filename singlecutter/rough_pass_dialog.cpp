@@ -92,7 +92,7 @@ RoughPassPlacement computeRoughPasses(const RoughPassInputs& in, const RoundUpWh
 
 namespace {
 
-constexpr const char* kSettingsSheet = model::sheet::kSettings.name;
+constexpr int kSettingsSheet = model::sheet::kSettings.documentType;
 constexpr const char* kInputBoxes[] = {"TextBox1", "TextBox2", "TextBox3", "TextBox4"};
 constexpr const char* kDistributionBox = "ComboBox1";
 
@@ -103,16 +103,17 @@ model::Control& RoughPassPlacementDialog::control(const char* name) const {
 }
 
 void RoughPassPlacementDialog::initialize() {
-  auto settings = sheetNamed(kSettingsSheet);
-  for (int i = 0; i < 4; ++i) control(kInputBoxes[i]).setValue(settings->cells(3 + i, 16)->value());
+  // P3:P7 in one read.
+  const model::CellBlock settings(*documentSheet(kSettingsSheet), 3, 16, 7, 16);
+  for (int i = 0; i < 4; ++i) control(kInputBoxes[i]).setValue(settings.at(3 + i, 16));
   auto& distribution = control(kDistributionBox);
-  distribution.setValue(settings->cells(7, 16)->value());
+  distribution.setValue(settings.at(7, 16));
   for (const char* item : {rough_pass::kFromOutside, rough_pass::kFromRoot, rough_pass::kEqual})
     distribution.addItem(item);
 }
 
 void RoughPassPlacementDialog::queryClose() {
-  auto settings = sheetNamed(kSettingsSheet);
+  auto settings = documentSheet(kSettingsSheet);
   settings->unprotect();
   auto values = std::make_shared<Array2D>(1, 5, 1, 1);
   for (int i = 0; i < 4; ++i) values->at(1 + i, 1) = control(kInputBoxes[i]).value();
@@ -136,10 +137,10 @@ void RoughPassPlacementDialog::placeRoughPasses() {
   auto hobSheet = documentSheet(kHobGenerationSheet);
   in.Da = toDouble(hobSheet->range(hob::generation_sheet::kOutsideDiameterCell)->value());
   in.Df = toDouble(hobSheet->range(hob::generation_sheet::kRootDiameterCell)->value());
-  const Value toolColumn = findSelectedToolColumn();
-  if (toolColumn.isEmpty()) refuseUnknownTool();
-  in.theta = toDouble(
-      sheetNamed(kToolListSheetName)->cells(tool_table::kFlankAngleRow, toInt16(toolColumn))->value());
+  const ToolList tools(*documentSheet(kToolListSheet));
+  const int toolColumn = selectedToolColumn(*documentSheet(kSetupSheet), tools);
+  if (toolColumn == 0) refuseUnknownTool();
+  in.theta = toDouble(tools.at(tool_table::kFlankAngleRow, toolColumn));
 
   auto& functions = application().worksheetFunction();
   const RoughPassPlacement placement =

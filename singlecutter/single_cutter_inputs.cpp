@@ -42,16 +42,6 @@ void refuseUnknownTool() { refuse(kUnknownToolMessage); }
 
 namespace {
 
-// The first tool column whose name equals `name` exactly, or 0.
-int lookUpToolColumn(model::Worksheet& toolList, const std::string& name) {
-  for (int c = tool_table::kFirstColumn; c <= tool_table::kLastColumn; ++c)
-    if (textAt(toolList, tool_table::kNameRow, c) == name) return c;
-  return 0;
-}
-
-std::string selectedToolName(model::Worksheet& setupSheet) {
-  return textAt(setupSheet, kSelectedToolRow, kSelectedToolColumn);
-}
 
 void readFinishingSettings(SingleCutterState& s, model::Worksheet& sheet, int col) {
   using namespace setup_row;
@@ -187,16 +177,14 @@ void readSingleCutterInputs(int16_t col) {
   readHobRack(*s.inputHob, g.NormalModule, g.NormalPressureAngle,
               [&](const char* address) { return hobCells.at(address); });
 
-  const int toolColumn = lookUpToolColumn(*toolList, selectedToolName(*setup));
+  const ToolList tools(*toolList);
+  const int toolColumn = selectedToolColumn(*setup, tools);
   if (toolColumn == 0) refuseUnknownTool();
-  auto dimensions = toolList->range(*toolList->cells(tool_table::kTipRadiusRow, toolColumn),
-                                    *toolList->cells(tool_table::kSecondBodyRow, toolColumn));
+  auto dimensions = toolList->range(
+      model::blockAddress(tool_table::kTipRadiusRow, toolColumn, tool_table::kSecondBodyRow, toolColumn));
   if (application().worksheetFunction().countA(*dimensions) != tool_table::kDimensionCount)
     refuse("工具諸元を全て入力してください。");
-  // The six dimensions in one read.
-  const model::CellBlock tool(*toolList, tool_table::kTipRadiusRow, toolColumn, tool_table::kSecondBodyRow,
-                              toolColumn);
-  const auto dimension = [&](int row) { return toDouble(tool.at(row, toolColumn)); };
+  const auto dimension = [&](int row) { return toDouble(tools.at(row, toolColumn)); };
   makeDiskHobTool(dimension(tool_table::kTipRadiusRow), dimension(tool_table::kTipWidthRow),
                   dimension(tool_table::kFlankAngleRow), dimension(tool_table::kBladeHeightRow),
                   dimension(tool_table::kSecondBodyRow), dimension(tool_table::kBodyWidthRow));
@@ -255,13 +243,21 @@ void buildConvertedGear() {
   s.workHob = hob;
 }
 
+int ToolList::columnOf(const std::string& name) const {
+  for (int c = tool_table::kFirstColumn; c <= tool_table::kLastColumn; ++c)
+    if (toText(at(tool_table::kNameRow, c)) == name) return c;
+  return 0;
+}
+
+int selectedToolColumn(model::Worksheet& setupSheet, const ToolList& tools) {
+  return tools.columnOf(textAt(setupSheet, kSelectedToolRow, kSelectedToolColumn));
+}
+
 Value findSelectedToolColumn() {
-  auto setup = sheetNamed(kSetupSheetName);
-  const std::string name = selectedToolName(*setup);
-  auto toolList = sheetNamed(kToolListSheetName);
-  for (int i = 1; i <= 11; ++i)
-    if (textAt(*toolList, tool_table::kNameRow, i + 3) == name) return Value::number(i + 3);
-  return Value();
+  auto setup = documentSheet(kSetupSheet);
+  const ToolList tools(*documentSheet(kToolListSheet));
+  const int column = selectedToolColumn(*setup, tools);
+  return column == 0 ? Value() : Value::number(column);
 }
 
 }  // namespace vel::singlecutter

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "host/model/cell_blocks.h"
 #include "host/model/model.h"
 #include "host/model/sheet_cells.h"
 #include "host/model/workbook_sheets.h"
@@ -75,6 +76,26 @@ void readSingleCutterInputs(int16_t col);
 // Sets workGear / workHob: the objects read, or both converted to the
 // tool's flank angle when the set-up asks for it (finishing set-ups only).
 void buildConvertedGear();
+// The tool list of ｼﾝｸﾞﾙｶｯﾀｰ, names and dimensions of every column, read in
+// one call: a name is looked for and a tool's cells are read without a call
+// a cell.
+class ToolList {
+ public:
+  explicit ToolList(model::Worksheet& sheet)
+      : cells_(sheet, tool_table::kNameRow, tool_table::kFirstColumn, tool_table::kSecondBodyRow,
+               tool_table::kLastColumn) {}
+  // The first column (4 to 14) whose name, as text, is `name`; 0 when none.
+  int columnOf(const std::string& name) const;
+  // A cell of rows 3 to 9, columns 4 to 14.
+  const Value& at(int row, int column) const { return cells_.at(row, column); }
+  const model::CellBlock& cells() const { return cells_; }
+
+ private:
+  model::CellBlock cells_;
+};
+// The tool column of the name in M2 of the set-up sheet; 0 when the list
+// has no tool of that name.
+int selectedToolColumn(model::Worksheet& setupSheet, const ToolList& tools);
 // The tool column (4 to 14) whose name is the one in M2, or Empty.
 Value findSelectedToolColumn();
 // A tool name (M2) that the tool list does not hold leaves the tool's cells

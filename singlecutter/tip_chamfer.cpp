@@ -46,7 +46,6 @@ const std::string kStopLine = "計算を中止します。";
 
 double numberAt(model::Worksheet& s, const char* address) { return toDouble(s.range(address)->value()); }
 double numberAt(model::Worksheet& s, int row, int column) { return toDouble(s.cells(row, column)->value()); }
-std::string textAt(model::Worksheet& s, int row, int column) { return toText(s.cells(row, column)->value()); }
 
 [[noreturn]] void refuse(const std::string& firstLine) { vel::refuse(firstLine, kStopLine); }
 
@@ -70,20 +69,15 @@ double stockedProfileShift(const gear::ToothThickness& g, double stock) {
 }
 
 void readChamferTool(model::Worksheet& setup) {
-  auto toolList = documentSheet(kToolListSheet);
-  const std::string name = textAt(setup, kSelectedToolRow, kSelectedToolColumn);
-  int toolColumn = 0;
-  for (int c = tool_table::kFirstColumn; c <= tool_table::kLastColumn && toolColumn == 0; ++c)
-    if (textAt(*toolList, tool_table::kNameRow, c) == name) toolColumn = c;
+  const ToolList tools(*documentSheet(kToolListSheet));
+  const int toolColumn = selectedToolColumn(setup, tools);
   if (toolColumn == 0) refuseUnknownTool();
   // The tooth run has just built this tool from complete cells, so they are
   // not checked again here.
-  tip_chamfer::makeDiskHobTool(numberAt(*toolList, tool_table::kTipRadiusRow, toolColumn),
-                               numberAt(*toolList, tool_table::kTipWidthRow, toolColumn),
-                               numberAt(*toolList, tool_table::kFlankAngleRow, toolColumn),
-                               numberAt(*toolList, tool_table::kBladeHeightRow, toolColumn),
-                               numberAt(*toolList, tool_table::kSecondBodyRow, toolColumn),
-                               numberAt(*toolList, tool_table::kBodyWidthRow, toolColumn));
+  const auto dimension = [&](int row) { return toDouble(tools.at(row, toolColumn)); };
+  tip_chamfer::makeDiskHobTool(dimension(tool_table::kTipRadiusRow), dimension(tool_table::kTipWidthRow),
+                               dimension(tool_table::kFlankAngleRow), dimension(tool_table::kBladeHeightRow),
+                               dimension(tool_table::kSecondBodyRow), dimension(tool_table::kBodyWidthRow));
 }
 
 const ToolShape& requireTool() {
