@@ -369,7 +369,7 @@ class Application : public model::Application {
   void calculate() override;
 
   std::shared_ptr<model::Range> intersect(const model::Range& a, const model::Range& b) override;
-  model::WorksheetFunctions& worksheetFunction() override {
+  model::WorksheetFunctions& doWorksheetFunction() override {
     VEL_HOST_CALL("Application.WorksheetFunction");
     return functions_;
   }

@@ -419,9 +419,8 @@ class ApplicationAdapter final : public Adapter<model::Application> {
   std::shared_ptr<model::Range> intersect(const model::Range& a, const model::Range& b) override {
     return orNull<RangeAdapter>(host_.callObject("Intersect", {a, b}));
   }
-  model::WorksheetFunctions& worksheetFunction() override {
-    if (!functions_)
-      functions_ = std::make_unique<WorksheetFunctionsAdapter>(host_.part("WorksheetFunction"));
+  model::WorksheetFunctions& doWorksheetFunction() override {
+    functions_ = std::make_unique<WorksheetFunctionsAdapter>(host_.part("WorksheetFunction"));
     return *functions_;
   }
   std::shared_ptr<model::FileDialog> fileDialog(int type) override {

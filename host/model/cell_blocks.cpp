@@ -40,6 +40,8 @@ std::string blockAddress(int top, int left, int bottom, int right) {
 
 int lastRowInUse(Worksheet& sheet) {
   auto used = sheet.usedRange();
+  // The used range is one rectangle, so its address holds its last row.
+  if (const auto area = singleArea(used->address())) return area->bottom;
   return used->row() + used->rowsCount() - 1;
 }
 

@@ -61,9 +61,10 @@ class CellBlock {
 };
 
 // The last row of the sheet that may hold a value: the bottom of its used
-// range (three calls). The used range can be larger than the values, never
-// smaller, so nothing lies below this row; a clear never moves it down, so
-// one reading serves several clears of a sheet no change handler writes.
+// range (two calls, UsedRange and its Address). The used range can be
+// larger than the values, never smaller, so nothing lies below this row; a
+// clear never moves it down, so one reading serves several clears of a
+// sheet no change handler writes.
 int lastRowInUse(Worksheet& sheet);
 
 // Clears what a longer earlier run left in columns left..right below row

@@ -224,7 +224,12 @@ class VEL_VISIBLE Application : public Object {
 
   // A range, or null when the two do not meet; ranges of different sheets fail.
   virtual std::shared_ptr<Range> intersect(const Range& a, const Range& b) = 0;
-  virtual WorksheetFunctions& worksheetFunction() = 0;
+  // WorksheetFunction, looked up once for the life of this application
+  // object: it is the same object for every call.
+  WorksheetFunctions& worksheetFunction() {
+    if (!functions_) functions_ = &doWorksheetFunction();
+    return *functions_;
+  }
   // FileDialog(type); 1 is the open-file picker.
   virtual std::shared_ptr<FileDialog> fileDialog(int type) = 0;
 
@@ -235,6 +240,10 @@ class VEL_VISIBLE Application : public Object {
   virtual void doSetEnableEvents(bool on) = 0;
   virtual void doSetScreenUpdating(bool on) = 0;
   virtual void doSetCalculation(int mode) = 0;
+  virtual WorksheetFunctions& doWorksheetFunction() = 0;
+
+ private:
+  WorksheetFunctions* functions_ = nullptr;
 };
 
 class VEL_VISIBLE Workbook : public Object {

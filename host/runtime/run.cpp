@@ -1,5 +1,7 @@
 #include "host/runtime/run.h"
 
+#include "host/model/workbook_sheets.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 
@@ -243,6 +245,11 @@ std::shared_ptr<model::Worksheet> documentSheet(int type) {
 }
 
 std::shared_ptr<model::Worksheet> sheetNamed(const std::string& name) {
+  for (const auto& known : model::kWorkbookSheets) {
+    if (known.documentType == 0 || name != known.name) continue;
+    auto it = binding().documents.find(known.documentType);
+    if (it != binding().documents.end() && it->second) return documentSheet(known.documentType);
+  }
   // The host's Sheets(name) raises "subscript out of range" for a name the
   // workbook does not have; a null sheet must never reach a caller.
   auto sheet = application().sheet(name);

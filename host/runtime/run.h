@@ -215,7 +215,10 @@ HostBinding& binding();
 model::Application& application();
 // A registered document sheet by type number; fails when none is registered.
 std::shared_ptr<model::Worksheet> documentSheet(int type);
-// A sheet by its name in the bound workbook; a missing sheet fails.
+// A sheet by its name in the bound workbook; a missing sheet fails. A sheet
+// of the workbook's own that has a document object (host/model/
+// workbook_sheets.h) is that registered object, with no host call; any
+// other is looked up by name (Sheets(name)).
 std::shared_ptr<model::Worksheet> sheetNamed(const std::string& name);
 
 // A refusal: the problem and what is therefore stopped, in one message on

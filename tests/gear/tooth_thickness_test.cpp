@@ -339,7 +339,7 @@ class MessageHost : public model::Application {
   std::shared_ptr<model::Range> intersect(const model::Range&, const model::Range&) override {
     return nullptr;
   }
-  model::WorksheetFunctions& worksheetFunction() override { fail(ErrorNumber::HostCall, "not in this host"); }
+  model::WorksheetFunctions& doWorksheetFunction() override { fail(ErrorNumber::HostCall, "not in this host"); }
   std::shared_ptr<model::FileDialog> fileDialog(int) override { return nullptr; }
 };
 

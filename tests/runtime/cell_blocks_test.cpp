@@ -125,7 +125,7 @@ TEST_F(CellBlocks, ATailIsLookedForOnlyBelowTheUsedRange) {
   const int inUse = lastRowInUse(*sheet);
   EXPECT_EQ(inUse, 40);
   clearBelow(*sheet, 40, 2, 6, inUse);
-  EXPECT_EQ(callCounts().total, 3);  // UsedRange, Row, Rows.Count
+  EXPECT_EQ(callCounts().total, 2);  // UsedRange and its Address
   clearBelow(*sheet, 20, 2, 5, inUse);
   EXPECT_EQ(sheet->app().log().containing("ClearContents"), std::vector<std::string>{"設定!B21:E40.ClearContents"});
   EXPECT_TRUE(sheet->cell("D40").isEmpty());
