@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 
 #include "tests/support/command_run.h"
@@ -95,22 +96,41 @@ class MainJob : public ::testing::Test {
 
   static void SetUpTestSuite() {
     folder_ = new fs::path(vel::testing::makeTempFolder("velcalc-main-job-"));
-    const std::string cmd = "cd '" + folder_->string() + "' && " + VELCALC_COMMAND_PATH + " run " +
-                            VELCALC_EXAMPLES_DIR + "/gear-job.job";
+    const auto cmd = [](const std::string& options) {
+      return "cd '" + folder_->string() + "' && " + VELCALC_COMMAND_PATH + " run " + options +
+             VELCALC_EXAMPLES_DIR + "/gear-job.job";
+    };
     for (Run& r : runs_) {
-      r.ran = runCommand(cmd);
+      r.ran = runCommand(cmd(""));
       r.files = ncFiles(*folder_ / "build/gear-job/nc");
       r.records = storedRecords(*folder_ / "build/gear-job/records.db");
     }
+    // One run more, as the second, with its host calls counted.
+    counted_ = new Ran(runCommand(cmd("--count-calls ")));
   }
   static void TearDownTestSuite() {
     fs::remove_all(*folder_);
     delete folder_;
+    delete counted_;
   }
 
   static inline fs::path* folder_ = nullptr;
   static inline Run runs_[2];
+  static inline Ran* counted_ = nullptr;
 };
+
+// Every host call is a late-bound call on the real host: a run of the job
+// again stays within two thirds of the 2,719 calls it once made.
+TEST_F(MainJob, RunsAgainWithinTwoThirdsOfItsFormerHostCalls) {
+  ASSERT_EQ(counted_->status, 0) << counted_->output;
+  std::smatch total;
+  ASSERT_TRUE(std::regex_search(counted_->output, total, std::regex("\\n *([0-9]+)  host calls in all\\n")))
+      << counted_->output;
+  EXPECT_LE(std::stol(total[1].str()), 2719 * 2 / 3) << counted_->output;
+  // The same run as the second: the stored job loaded, the files replaced.
+  EXPECT_NE(counted_->output.find("message: データベースにID1を更新しました。"), std::string::npos)
+      << counted_->output;
+}
 
 TEST_F(MainJob, RunsAgainAsAnUpdateOfTheSameRecordAndTheSameFiles) {
   for (const Run& r : runs_) {
