@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "tests/support/command_run.h"
@@ -123,10 +122,11 @@ class MainJob : public ::testing::Test {
 // again stays within two thirds of the 2,719 calls it once made.
 TEST_F(MainJob, RunsAgainWithinTwoThirdsOfItsFormerHostCalls) {
   ASSERT_EQ(counted_->status, 0) << counted_->output;
-  std::smatch total;
-  ASSERT_TRUE(std::regex_search(counted_->output, total, std::regex("\\n *([0-9]+)  host calls in all\\n")))
-      << counted_->output;
-  EXPECT_LE(std::stol(total[1].str()), 2719 * 2 / 3) << counted_->output;
+  const std::string& out = counted_->output;
+  const auto total = out.find("  host calls in all\n");
+  ASSERT_NE(total, std::string::npos) << out;
+  const auto lineStart = out.rfind('\n', total) + 1;
+  EXPECT_LE(std::stol(out.substr(lineStart, total - lineStart)), 2719 * 2 / 3) << out;
   // The same run as the second: the stored job loaded, the files replaced.
   EXPECT_NE(counted_->output.find("message: データベースにID1を更新しました。"), std::string::npos)
       << counted_->output;
