@@ -11,33 +11,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "gear/gear_formulas.h"
 #include "gear/profile_shift.h"
 #include "include/velcalc.h"
+#include "tests/support/counted_allocations.h"
 
 namespace {
-std::atomic<long> allocations{0};
-}  // namespace
 
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// gcc takes the replaced pair for a mismatch once it inlines them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
+using vel::testing::heapAllocations;
 
 using Clock = std::chrono::steady_clock;
 constexpr int kBatch = 2000;
@@ -70,10 +54,10 @@ void BM_Pair(benchmark::State& state, const char* entry, std::vector<double> arg
       benchmark::DoNotOptimize(bare(args));
     }
     auto t1 = Clock::now();
-    const long before = allocations.load(std::memory_order_relaxed);
+    const long before = heapAllocations.load(std::memory_order_relaxed);
     for (int k = 0; k < kBatch; ++k) callEntry();
     auto t2 = Clock::now();
-    entryAllocations += allocations.load(std::memory_order_relaxed) - before;
+    entryAllocations += heapAllocations.load(std::memory_order_relaxed) - before;
     bareTimes.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / kBatch);
     entryTimes.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count() / kBatch);
   }

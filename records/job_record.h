@@ -37,7 +37,6 @@ inline constexpr const char* kGearDataCells[4] = {
 inline constexpr const char* kGearDataColumns[4] = {"Z", "Mn", "Pa", "Beta"};
 inline constexpr const char* kToolNameCell = model::cells::single_cutter_diagram::kSelectedToolCell;
 // The tool list: names in row 3 of D..N, the six dimensions in rows 4..9.
-inline constexpr int kToolFirstColumn = model::cells::tool_list::kFirstColumn;
 inline constexpr int kToolLastColumn = model::cells::tool_list::kLastColumn;
 inline constexpr int kToolNameRow = model::cells::tool_list::kNameRow;
 inline constexpr int kToolFirstSpecRow = model::cells::tool_list::kTipRadiusRow;

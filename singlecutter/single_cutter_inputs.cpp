@@ -42,7 +42,6 @@ void refuseUnknownTool() { refuse(kUnknownToolMessage); }
 
 namespace {
 
-
 void readFinishingSettings(SingleCutterState& s, model::Worksheet& sheet, int col) {
   using namespace setup_row;
   // The set-up's rows 13 to 33 in one read.

@@ -22,8 +22,6 @@ namespace vel::singlecutter {
 inline constexpr int kToolListSheet = model::sheet::kToolList.documentType;
 inline constexpr int kSetupSheet = model::sheet::kSingleCutterDiagram.documentType;
 inline constexpr int kHobGenerationSheet = model::sheet::kHobGeneration.documentType;
-inline constexpr const char* kSetupSheetName = model::sheet::kSingleCutterDiagram.name;
-inline constexpr const char* kToolListSheetName = model::sheet::kToolList.name;
 
 // The set-up columns and rows of ｼﾝｸﾞﾙｶｯﾀｰ創成図, the cell that names the
 // selected tool, and the tool list on ｼﾝｸﾞﾙｶｯﾀｰ (host/model/sheet_cells.h).

@@ -4,31 +4,15 @@
 // does allocate: its exception carries a text.)
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <initializer_list>
-#include <new>
 #include <vector>
 
 #include "include/velcalc.h"
+#include "tests/support/counted_allocations.h"
 
 namespace {
-std::atomic<long> allocations{0};
-}  // namespace
 
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// gcc takes the replaced pair for a mismatch once it inlines them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
+using vel::testing::heapAllocations;
 
 TEST(EntryCalls, AnOrdinaryCallAllocatesNothing) {
 #if defined(_WIN32)
@@ -56,13 +40,13 @@ TEST(EntryCalls, AnOrdinaryCallAllocatesNothing) {
     VelValue out{};
     fn(&out, in.data(), static_cast<int32_t>(in.size()));  // the first call may set up state
     velFreeValue(&out);
-    const long before = allocations.load();
+    const long before = heapAllocations.load();
     for (int k = 0; k < 100; ++k) {
       VelValue r{};
       fn(&r, in.data(), static_cast<int32_t>(in.size()));
       velFreeValue(&r);
     }
-    EXPECT_EQ(allocations.load() - before, 0) << c.entry;
+    EXPECT_EQ(heapAllocations.load() - before, 0) << c.entry;
   }
 #endif
 }
